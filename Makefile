@@ -1,0 +1,26 @@
+# The two set-up commands: `make test` and `make run`. Each installs what is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build test run demo-data clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" env NO_AT_BRIDGE=1 ctest --output-on-failure -j $(JOBS)
+
+demo-data: build
+	@bash scripts/make-demo-data.sh $(BUILD_DIR) run
+
+run: demo-data
+	@bash scripts/run.sh $(BUILD_DIR) run
+
+clean:
+	rm -rf $(BUILD_DIR) run

@@ -1,0 +1,45 @@
+// The centroid tables: comma-divided groups of words, one (centre, location, distance) a line.
+#include "centroid_loaders.h"
+
+#include <algorithm>
+
+#include "tables.h"
+#include "text_pool.h"
+#include "word_reader.h"
+
+namespace {
+
+// Reads groups of Words words until the input ends; add receives each group.
+template <size_t Words, class Add>
+void LoadCentroids(const char* fileName, Add add) {
+    FileBytes file = ReadWholeFile(fileName);
+    KeepInTextPool(file.data);
+    WordReader reader(file.data, file.length, ',');
+    while (!reader.Eof()) {
+        const char* words[Words];
+        for (size_t i = 0; i < Words; ++i) words[i] = reader.ReadWord();
+        if (*words[0] == '\0' && reader.Eof()) break;
+        add(words);
+    }
+}
+
+}  // namespace
+
+void LoadPostalDistances() {
+    LoadCentroids<4>("distancezipctr.txt",
+                     [](const char** w) { ThePostalDistanceMap.AddDistance(w[0], w[1], w[2], w[3]); });
+}
+
+void LoadCityDistances() {
+    LoadCentroids<3>("distancecityctr.txt", [](const char** w) { TheCityDistanceMap.AddDistance(w[0], w[1], w[2]); });
+}
+
+void LoadStateDistances() {
+    LoadCentroids<3>("distancestatectr.txt",
+                     [](const char** w) { TheStateDistanceMap.AddDistance(w[0], w[1], w[2]); });
+}
+
+void BuildLocationIndex() {
+    LocationRecordHash.Reserve(LocationRecordHash.size() + AllLocations.records.size());
+    for (const LocationRecord& record : AllLocations.records) LocationRecordHash.Assign(record.id, &record);
+}

@@ -1,0 +1,27 @@
+// A temporary working directory for tests that read data files, and a clean store per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tables.h"
+
+// Makes a fresh directory the working directory for the test's life and empties the store.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes bytes unchanged to a file of the working directory.
+    void WriteFile(const std::string& name, const std::string& bytes);
+    // Writes text scrambled with the key in force, as hotspots.txt.
+    void WriteHotspots(const std::string& plainText);
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_oldDir;
+};
+
+// Reads a text as the grid would compare it.
+inline std::string S(Text t) { return t == nullptr ? std::string("<null>") : std::string(t); }
