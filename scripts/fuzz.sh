@@ -2,16 +2,22 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time, then prints the
 # executions per target and what was found.
 # Usage: scripts/fuzz.sh [seconds-per-target] [jobs] [target...]
-# Work files go to $FUZZ_WORK (default build-fuzz/work); new corpus entries and crashes stay there.
+# Work files go to $FUZZ_WORK (default <build>/work); new corpus entries and crashes stay there.
+# The clang build goes to $FUZZ_BUILD (default build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=${2:-$(nproc)}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(hotspots lookup_tables centroid_tables search)
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in fuzz/*_fuzzer.cpp; do
+        name=$(basename "$source" .cpp)
+        targets+=("${name%_fuzzer}")
+    done
+fi
 
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$build/work}
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DARDENLO_FUZZ=ON -DARDENLO_UI=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
