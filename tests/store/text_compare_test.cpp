@@ -108,7 +108,8 @@ TEST(CaseInsensitiveTest, FoldsLettersAndComparesBytes) {
 
 // A private directory with German in Latin-1 built by localedef, made once per test run.
 const char* GeneratedLocaleDir() {
-    static std::string dir = [] {
+    // Never destroyed, so the removal at exit still finds its name.
+    static const std::string* dir = new std::string([] {
         if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) return std::string();
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("ardenlo-locale-" + std::to_string(::getpid()));
@@ -120,8 +121,8 @@ const char* GeneratedLocaleDir() {
             return std::string();
         }
         return path.string();
-    }();
-    return dir.c_str();
+    }());
+    return dir->c_str();
 }
 
 // Switches to German with Latin-1 bytes for one test: a decimal comma and folding of accented
