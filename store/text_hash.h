@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -115,9 +116,21 @@ public:
     public:
         class iterator {
         public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Row;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Row*;
+            using reference = const Row&;
+
+            iterator() = default;
             iterator(const TextMultiMap* map, uint32_t run, uint32_t pos) : m_map(map), m_run(run), m_pos(pos) {}
             const Row& operator*() const { return m_map->m_rows[m_map->m_runs[m_run].first + m_pos]; }
             const Row* operator->() const { return &**this; }
+            iterator operator++(int) {
+                iterator old = *this;
+                ++*this;
+                return old;
+            }
             iterator& operator++() {
                 if (++m_pos == m_map->m_runs[m_run].count) {
                     m_run = m_map->m_runs[m_run].next;
@@ -128,9 +141,9 @@ public:
             bool operator==(const iterator& o) const { return m_run == o.m_run && m_pos == o.m_pos; }
 
         private:
-            const TextMultiMap* m_map;
-            uint32_t m_run;
-            uint32_t m_pos;
+            const TextMultiMap* m_map = nullptr;
+            uint32_t m_run = NoRun;
+            uint32_t m_pos = 0;
         };
 
         RowList(const TextMultiMap* map, uint32_t firstRun) : m_map(map), m_firstRun(firstRun) {}
