@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <wx/log.h>
+
 #include "tables.h"
 
 // Makes a fresh directory the working directory for the test's life and empties the store.
