@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "big_allocator.h"
 #include "text_arena.h"
 
 using Text = const char*;  // NUL-terminated bytes that live for the whole run
@@ -45,8 +46,8 @@ public:
 private:
     void Rehash(size_t buckets);
 
-    std::vector<std::string_view> m_keys;  // slot -> key
-    std::vector<uint32_t> m_buckets;       // hash position -> slot, or None
+    BigVector<std::string_view> m_keys;  // slot -> key
+    BigVector<uint32_t> m_buckets;       // hash position -> slot, or None
 };
 }  // namespace detail
 
@@ -92,7 +93,7 @@ public:
 
 private:
     detail::KeyTable m_keys;
-    std::vector<V> m_values;
+    BigVector<V> m_values;
     V m_empty;
     TextArena m_ownKeys;
 };
@@ -203,14 +204,20 @@ public:
 
     size_t KeyCount() const { return m_keys.Size(); }
     size_t RowCount() const { return m_rows.size(); }
-    void ReserveRows(size_t rows) { m_rows.reserve(rows); }
+    // Room for this many rows, and for as many keys, which is the most they can bring.
+    void Reserve(size_t rows) {
+        m_rows.reserve(rows);
+        m_runs.reserve(rows);
+        m_entries.reserve(rows);
+        m_keys.Reserve(rows);
+    }
 
 private:
     static constexpr uint32_t NoRun = UINT32_MAX;
 
     detail::KeyTable m_keys;
-    std::vector<Entry> m_entries;  // by key slot
-    std::vector<Run> m_runs;
-    std::vector<Row> m_rows;  // in order of arrival
+    BigVector<Entry> m_entries;  // by key slot
+    BigVector<Run> m_runs;
+    BigVector<Row> m_rows;  // in order of arrival
     uint32_t m_lastSlot = detail::KeyTable::None;
 };
