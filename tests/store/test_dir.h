@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include <wx/log.h>
+
 #include "tables.h"
 
 // Makes a fresh directory the working directory for the test's life and empties the store.
