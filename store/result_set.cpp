@@ -45,7 +45,8 @@ uint64_t FoldedPrefix(const char* text, const unsigned char* lower) {
     uint64_t prefix = 0;
     int i = 0;
     for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | lower[static_cast<unsigned char>(text[i])];
-    return prefix << (8 * (8 - i));
+    // An empty text would shift by the full 64 bits, which C++ leaves undefined.
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
 }
 
 void RankTexts(std::vector<uint32_t>& ranks, SearchKey key) {
