@@ -37,7 +37,8 @@ for t in "${targets[@]}"; do
     # Every job logs to fuzz-N.log in the current directory.
     (cd "$dir/logs" && "$OLDPWD/$build/fuzz/${t}_fuzzer" -jobs="$jobs" -workers="$jobs" \
         -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$dir/crashes/" "$dir/corpus" "$OLDPWD/fuzz/corpus/$t" >/dev/null 2>&1) || true
+        -artifact_prefix="$dir/crashes/" "$dir/corpus" "$OLDPWD/fuzz/corpus/$t" \
+        $([ -d "$OLDPWD/fuzz/regressions/$t" ] && echo "$OLDPWD/fuzz/regressions/$t") >/dev/null 2>&1) || true
     elapsed=$(( $(date +%s) - start ))
     execs=$(cat "$dir"/logs/fuzz-*.log 2>/dev/null | awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}')
     found=$(find "$dir/corpus" -type f | wc -l)

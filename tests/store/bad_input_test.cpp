@@ -10,6 +10,7 @@
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "lookup_loaders.h"
+#include "radius_search.h"
 #include "scramble_key.h"
 #include "test_dir.h"
 
@@ -446,6 +447,14 @@ TEST_F(BadInputTest, CentroidTableNamingUnknownLocations) {
     EXPECT_EQ(LocationRecordHash.Find("Z"), nullptr);
     EXPECT_EQ(LocationRecordHash.Find(""), nullptr);
     EXPECT_EQ(LocationRecordHash.Find("a"), nullptr);
+
+    // A radius search passes over them without a word and keeps the known one.
+    EXPECT_EQ(StderrOf([] { EXPECT_TRUE(SearchCityRadius("301", "10", "1000000", "1000000", false)); }), "");
+    ASSERT_EQ(SearchResults.count, 1);
+    EXPECT_EQ(SearchResults.records[0], &AllLocations.records[0]);
+    EXPECT_EQ(S(*LocationDistanceHash.Find("A")), "1");
+    EXPECT_EQ(LocationDistanceHash.Find("Z"), nullptr);
+    EXPECT_EQ(m_log.text, "");
 }
 
 }  // namespace
