@@ -25,8 +25,9 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}" >/dev/nu
 
 # Each input writes small files: tmpfs keeps that cheap. A small quarantine keeps the workers'
 # memory low while still catching use after free within recent allocations.
-export TMPDIR=${TMPDIR:-/dev/shm}
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=${ASAN_OPTIONS:-max_malloc_fill_size=0:quarantine_size_mb=32}
+[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 status=0
 printf '%-16s %12s %8s %10s %8s\n' target executions seconds new-inputs crashes
 for t in "${targets[@]}"; do
