@@ -1,10 +1,12 @@
 // The sample-data generator's output, read back through the store's own loaders.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +49,50 @@ long long Figure(const std::string& summary, const std::string& name) {
     const std::string label = "\"" + name + "\":";
     const size_t at = summary.find(label);
     return at == std::string::npos ? -1 : std::atoll(summary.c_str() + at + label.size());
+}
+
+struct Point {
+    double lat = 0, lon = 0;
+};
+
+double Miles(Point a, Point b) {
+    constexpr double r = 3.14159265358979323846 / 180.0;
+    const double h = std::pow(std::sin((b.lat - a.lat) * r / 2), 2) +
+                     std::cos(a.lat * r) * std::cos(b.lat * r) * std::pow(std::sin((b.lon - a.lon) * r / 2), 2);
+    return 2 * 3958.8 * std::asin(std::sqrt(h));
+}
+
+// The point that a map path shows.
+Point MapPoint(std::string_view path) {
+    Point p;
+    std::sscanf(std::string(path).c_str(), "?mlat=%lf&mlon=%lf", &p.lat, &p.lon);
+    return p;
+}
+
+// The postal codes' points of the place list, keyed as the postal centroid map is: country id, "|", postal code.
+std::map<std::string, Point> PostalPoints() {
+    std::map<std::string, std::string> countryIds;  // country code -> id
+    for (int32_t i = 0; i < CountryTable.count; ++i) {
+        const std::string name = CountryTable.entries[static_cast<size_t>(i)].name;
+        countryIds[name.substr(name.size() - 3, 2)] = CountryTable.entries[static_cast<size_t>(i)].id;
+    }
+    std::map<std::string, Point> points;
+    std::ifstream in(ARDENLO_PLACES_FILE, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f(1);
+        for (const char c : line) {
+            if (c == ',') {
+                f.emplace_back();
+            } else {
+                f.back() += c;
+            }
+        }
+        if (f[0] != "P" || f.size() != 7) continue;
+        points[countryIds[f[1]] + "|" + f[4]] = {std::strtod(f[5].c_str(), nullptr),
+                                                 std::strtod(f[6].c_str(), nullptr)};
+    }
+    return points;
 }
 
 template <class List>
@@ -171,6 +217,30 @@ TEST_F(SampleDataTest, LoadsThroughTheStoreLoaders) {
     ExpectCentreListsSound(ThePostalDistanceMap, postalKeys, Figure(summary, "postal_lines"), "postal centres");
     ExpectCentreListsSound(TheCityDistanceMap, cityKeys, Figure(summary, "city_lines"), "city centres");
     ExpectCentreListsSound(TheStateDistanceMap, stateKeys, Figure(summary, "state_lines"), "state centres");
+
+    // Each postal centre lists, nearest first, the locations within 100 miles of its point with their true
+    // distances, up to the cap of 150.
+    const auto postalPoints = PostalPoints();
+    for (const auto& key : postalKeys) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(postalPoints.count(key), 1u);
+        const Point centre = postalPoints.at(key);
+        size_t surelyInside = 0, perhapsInside = 0;
+        for (const auto& loc : AllLocations.records) {
+            const double miles = Miles(centre, MapPoint(loc.mapPath));
+            surelyInside += miles <= 99.99;
+            perhapsInside += miles <= 100.01;
+        }
+        size_t listed = 0;
+        for (const auto& pair : ThePostalDistanceMap.Find(key)) {
+            const LocationRecord* const* loc = LocationRecordHash.Find(pair.locationId);
+            ASSERT_NE(loc, nullptr);
+            EXPECT_NEAR(std::strtod(pair.distance, nullptr), Miles(centre, MapPoint((*loc)->mapPath)), 0.011);
+            ++listed;
+        }
+        EXPECT_GE(listed, std::min<size_t>(150, surelyInside));
+        EXPECT_LE(listed, std::min<size_t>(150, perhapsInside));
+    }
 
     // A location lies within about a mile of its own postal code's point.
     for (const auto& loc : AllLocations.records) {
