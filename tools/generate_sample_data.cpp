@@ -535,14 +535,19 @@ struct Centre {
     double lat, lon;
 };
 
-// Every centre's lines, in centre order, in pieces; the centres are shared out among threads in chunks.
-std::vector<std::string> CentroidLines(const std::vector<Centre>& centres, const LocationGrid& grid,
-                                       const std::vector<std::string>& locationIds, int maxPerCentre,
-                                       int64_t* lineCount) {
+struct CentroidTable {
+    std::vector<std::string> pieces;  // the file's text
+    int64_t lines = 0;
+    size_t centres = 0;  // the centres with a location within reach, the keys that the loader will find
+};
+
+// Every centre's lines, in centre order; the centres are shared out among threads in chunks.
+CentroidTable CentroidLines(const std::vector<Centre>& centres, const LocationGrid& grid,
+                            const std::vector<std::string>& locationIds, int maxPerCentre) {
     constexpr size_t Chunk = 64;
     const size_t chunks = (centres.size() + Chunk - 1) / Chunk;
     std::vector<std::string> parts(chunks);
-    std::vector<int64_t> counts(chunks, 0);
+    std::vector<int64_t> counts(chunks, 0), listed(chunks, 0);
     std::atomic<size_t> next{0};
     auto work = [&] {
         std::vector<std::pair<double, uint32_t>> found;
@@ -558,6 +563,7 @@ std::vector<std::string> CentroidLines(const std::vector<Centre>& centres, const
                     out += "\r\n";
                 }
                 counts[chunk] += static_cast<int64_t>(found.size());
+                listed[chunk] += found.empty() ? 0 : 1;
             }
         }
     };
@@ -567,9 +573,13 @@ std::vector<std::string> CentroidLines(const std::vector<Centre>& centres, const
     work();
     for (auto& t : threads) t.join();
 
-    *lineCount = 0;
-    for (const int64_t n : counts) *lineCount += n;
-    return parts;
+    CentroidTable table;
+    for (size_t i = 0; i < chunks; ++i) {
+        table.lines += counts[i];
+        table.centres += static_cast<size_t>(listed[i]);
+    }
+    table.pieces = std::move(parts);
+    return table;
 }
 
 // ---- Output ----
@@ -802,13 +812,13 @@ int main(int argc, char** argv) {
         ToLatLon(stateSum[static_cast<size_t>(s)], &centre.lat, &centre.lon);
         stateCentres.push_back(centre);
     }
-    int64_t postalLines = 0, cityLines = 0, stateLines = 0;
     phase("centres");
-    auto postal = CentroidLines(postalCentres, grid, locationIds, options.maxPerCentre, &postalLines);
+    CentroidTable postal = CentroidLines(postalCentres, grid, locationIds, options.maxPerCentre);
     phase("postal distances");
-    auto city = CentroidLines(cityCentres, grid, locationIds, options.maxPerCentre, &cityLines);
+    CentroidTable city = CentroidLines(cityCentres, grid, locationIds, options.maxPerCentre);
     phase("city distances");
-    auto state = CentroidLines(stateCentres, grid, locationIds, options.maxPerCentre, &stateLines);
+    // A state whose cities lie far apart may have its centre beyond reach of every location.
+    CentroidTable state = CentroidLines(stateCentres, grid, locationIds, options.maxPerCentre);
     phase("state distances");
 
     const std::pair<const char*, std::vector<std::string>> files[] = {
@@ -818,9 +828,9 @@ int main(int argc, char** argv) {
         {"countries.txt", {countries}},
         {"states.txt", {states}},
         {"cities.txt", {cities}},
-        {"distancezipctr.txt", std::move(postal)},
-        {"distancecityctr.txt", std::move(city)},
-        {"distancestatectr.txt", std::move(state)},
+        {"distancezipctr.txt", std::move(postal.pieces)},
+        {"distancecityctr.txt", std::move(city.pieces)},
+        {"distancestatectr.txt", std::move(state.pieces)},
     };
     size_t bytes = 0;
     for (const auto& [name, pieces] : files) {
@@ -833,9 +843,9 @@ int main(int argc, char** argv) {
         "\"states\":%zu,\"cities\":%zu,\"postal_centres\":%zu,\"postal_lines\":%lld,\"city_centres\":%zu,"
         "\"city_lines\":%lld,\"state_centres\":%zu,\"state_lines\":%lld,\"bytes\":%zu}\n",
         static_cast<long long>(options.hotspots), locations.size(), words::Providers.size(),
-        words::LocationTypes.size(), atlas.countries.size(), stateCount, cityCount, postalCentres.size(),
-        static_cast<long long>(postalLines), cityCentres.size(), static_cast<long long>(cityLines), stateCentres.size(),
-        static_cast<long long>(stateLines), bytes);
+        words::LocationTypes.size(), atlas.countries.size(), stateCount, cityCount, postal.centres,
+        static_cast<long long>(postal.lines), city.centres, static_cast<long long>(city.lines), state.centres,
+        static_cast<long long>(state.lines), bytes);
     phase("written");
     return 0;
 }

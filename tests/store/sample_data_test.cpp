@@ -110,14 +110,21 @@ bool HasId(const LookupTable<Entry>& table, std::string_view id) {
     return false;
 }
 
+// Checks one centroid map against the summary: the centres are among the given keys (all of them when
+// everyKey), each lists known locations within 100 miles, nearest first.
 template <class Map>
-void ExpectCentreListsSound(const Map& map, const std::set<std::string>& keys, long long lines, const char* what) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(map.KeyCount(), keys.size());
-    EXPECT_EQ(static_cast<long long>(map.RowCount()), lines);
+void ExpectCentreListsSound(const Map& map, const std::set<std::string>& keys, const std::string& summary,
+                            const std::string& kind, bool everyKey) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(static_cast<long long>(map.KeyCount()), Figure(summary, kind + "_centres"));
+    EXPECT_EQ(static_cast<long long>(map.RowCount()), Figure(summary, kind + "_lines"));
+    size_t listed = 0;
     for (const auto& key : keys) {
         const auto pairs = Rows(map.Find(key));
-        ASSERT_FALSE(pairs.empty()) << key;
+        if (everyKey) {
+            EXPECT_FALSE(pairs.empty()) << key;
+        }
+        listed += pairs.empty() ? 0 : 1;
         double previous = 0;
         for (const auto& pair : pairs) {
             EXPECT_NE(LocationRecordHash.Find(pair.locationId), nullptr) << key << " lists " << S(pair.locationId);
@@ -127,6 +134,7 @@ void ExpectCentreListsSound(const Map& map, const std::set<std::string>& keys, l
             previous = miles;
         }
     }
+    EXPECT_EQ(listed, map.KeyCount()) << "a centre that is no " << kind;
 }
 
 class SampleDataTest : public StoreTest {};
@@ -214,9 +222,10 @@ TEST_F(SampleDataTest, LoadsThroughTheStoreLoaders) {
     std::set<std::string> cityKeys, stateKeys;
     for (const auto& city : CityTable.entries) cityKeys.insert(S(city.id));
     for (const auto& state : StateTable.entries) stateKeys.insert(S(state.id));
-    ExpectCentreListsSound(ThePostalDistanceMap, postalKeys, Figure(summary, "postal_lines"), "postal centres");
-    ExpectCentreListsSound(TheCityDistanceMap, cityKeys, Figure(summary, "city_lines"), "city centres");
-    ExpectCentreListsSound(TheStateDistanceMap, stateKeys, Figure(summary, "state_lines"), "state centres");
+    // Every postal code and city holds a location near its centre; a state's centre may lie far from them all.
+    ExpectCentreListsSound(ThePostalDistanceMap, postalKeys, summary, "postal", true);
+    ExpectCentreListsSound(TheCityDistanceMap, cityKeys, summary, "city", true);
+    ExpectCentreListsSound(TheStateDistanceMap, stateKeys, summary, "state", false);
 
     // Each postal centre lists, nearest first, the locations within 100 miles of its point with their true
     // distances, up to the cap of 150.

@@ -1,7 +1,6 @@
 // The invented providers, location types and the words that sample locations are named and addressed from.
 #pragma once
 
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -19,25 +18,25 @@ struct Provider {
 };
 
 inline const std::vector<Provider> Providers = {
-    {"Skylynx Wireless", "skylynx", Charge::Pay, 14, 60},
-    {"Brightwave Hotspots", "Brightwave", Charge::Pay, 10, 70},
-    {"Netpoint Free Wi-Fi", "netpoint-free", Charge::Free, 9, 50},
+    {"Skyvelle Wireless", "skyvelle", Charge::Pay, 14, 60},
+    {"Brightmoor Hotspots", "Brightmoor", Charge::Pay, 10, 70},
+    {"Netquay Free Wi-Fi", "netquay-free", Charge::Free, 9, 50},
     {"Harborlight Networks", "HARBORLIGHT", Charge::Pay, 6, 40},
-    {"Aircove", "aircove", Charge::Pay, 6, 80},
-    {"Metroverse Wireless", "metroverse", Charge::Pay, 8, 65},
-    {"OpenSpot Community Wi-Fi", "OpenSpot", Charge::Free, 7, 35},
-    {"Wavelink Public Access", "wavelink", Charge::Pay, 5, 55},
+    {"Airwhistle", "airwhistle", Charge::Pay, 6, 80},
+    {"Metrowyn Wireless", "metrowyn", Charge::Pay, 8, 65},
+    {"Commonfield Community Wi-Fi", "Commonfield", Charge::Free, 7, 35},
+    {"Wavenook Public Access", "wavenook", Charge::Pay, 5, 55},
     {"Tarnix Connect", "TarnixConnect", Charge::Mixed, 9, 75},
     {"Quillfeather Telecom", "QF-Hotspot", Charge::Pay, 3, 30},
-    {"Bluegate Access", "bluegate", Charge::Pay, 4, 60},
-    {"Cityflow Wi-Fi", "cityflow", Charge::Free, 4, 70},
-    {"Northstar Roaming", "NorthstarRoam", Charge::Pay, 3, 50},
-    {"Pinecrest Broadband", "pinecrest", Charge::Pay, 3, 45},
+    {"Bluewicket Access", "bluewicket", Charge::Pay, 4, 60},
+    {"Cityloom Wi-Fi", "cityloom", Charge::Free, 4, 70},
+    {"Northwold Roaming", "NorthwoldRoam", Charge::Pay, 3, 50},
+    {"Pinecastle Broadband", "pinecastle", Charge::Pay, 3, 45},
     {"Lanternlight Networks", "lanternlight", Charge::Pay, 2, 65},
     {"Venue-Operated Network", "", Charge::Free, 12, 70},
     {"Driftwood Wireless", "driftwood", Charge::Pay, 2, 40},
-    {"Zephyrnet", "zephyrnet", Charge::Pay, 3, 85},
-    {"Kestrel Mobile Data", "KESTREL", Charge::Pay, 2, 55},
+    {"Zephyrine Networks", "zephyrine", Charge::Pay, 3, 85},
+    {"Kestrelmoor Mobile Data", "KESTRELMOOR", Charge::Pay, 2, 55},
     {"Orchard Public Wi-Fi", "orchard-public", Charge::Free, 3, 60},
     {"Cobalt Bay Wireless", "CobaltBay", Charge::Pay, 2, 70},
     {"Meadowlark Hotspot Co.", "meadowlark", Charge::Mixed, 2, 50},
