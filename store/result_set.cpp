@@ -62,30 +62,36 @@ Text LocationRecord::*FieldMember(SearchKey key) {
     return &LocationRecord::name;
 }
 
-// Sixteen bytes of a text from some offset on, letters folded, as two big-endian numbers padded
-// with zeros, so that comparing the numbers compares the texts' folded bytes.
+// Thirty-two bytes of a text from some offset on, letters folded, as four big-endian numbers
+// padded with zeros, so that comparing the numbers compares the texts' folded bytes.
 struct Chunk {
-    uint64_t high;
-    uint64_t low;
+    static constexpr size_t Bytes = 32;
+    uint64_t words[4];
     uint32_t index;  // position of the record in AllLocations
 
-    bool operator<(const Chunk& o) const { return high != o.high ? high < o.high : low < o.low; }
-    bool SameBytes(const Chunk& o) const { return high == o.high && low == o.low; }
-    // A text that fills all sixteen bytes may go on; a shorter one ended inside the chunk.
-    bool MayContinue() const { return (low & 0xFF) != 0; }
+    bool operator<(const Chunk& o) const {
+        for (int i = 0; i < 4; ++i) {
+            if (words[i] != o.words[i]) return words[i] < o.words[i];
+        }
+        return false;
+    }
+    bool SameBytes(const Chunk& o) const {
+        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && words[3] == o.words[3];
+    }
+    // A text that fills all the bytes may go on; a shorter one ended inside the chunk.
+    bool MayContinue() const { return (words[3] & 0xFF) != 0; }
 };
 
 void LoadChunk(Chunk& chunk, const char* text, const unsigned char* lower) {
-    uint64_t words[2] = {0, 0};
-    for (int i = 0; i < 16 && text[i] != '\0'; ++i) {
+    uint64_t words[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < Chunk::Bytes && text[i] != '\0'; ++i) {
         words[i / 8] |= uint64_t{lower[static_cast<unsigned char>(text[i])]} << (8 * (7 - i % 8));
     }
-    chunk.high = words[0];
-    chunk.low = words[1];
+    std::copy(words, words + 4, chunk.words);
 }
 
-// Ranks every location's text of one key in case-insensitive order, sixteen folded bytes at a
-// time: each group of texts that agree so far is sorted by its next sixteen bytes, and only
+// Ranks every location's text of one key in case-insensitive order, thirty-two folded bytes at a
+// time: each group of texts that agree so far is sorted by its next thirty-two bytes, and only
 // texts that agree on all of them are read further.
 void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
     const auto& records = AllLocations.records;
@@ -116,7 +122,8 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
             size_t next = run + 1;
             while (next < group.end && chunks[next].SameBytes(chunks[run])) ++next;
             if (run > group.begin) differs[run] = 1;
-            if (next - run > 1 && chunks[run].MayContinue()) pending.push_back({run, next, group.offset + 16});
+            if (next - run > 1 && chunks[run].MayContinue())
+                pending.push_back({run, next, group.offset + Chunk::Bytes});
             run = next;
         }
     }
@@ -138,6 +145,22 @@ template <class T>
 T* Scratch(BigVector<T>& buffer, size_t count) {
     if (buffer.size() < count) buffer.resize(count);
     return buffer.data();
+}
+
+// What the last numeric sort left: per position, the record's index in AllLocations and its key,
+// packed as ((key - low) << 32 | index). The extraction that follows reads the keys from here
+// instead of from the records' texts scattered through memory; a position whose record has
+// changed since is read from its text.
+struct LastSort {
+    const uint64_t* packed = nullptr;
+    size_t count = 0;
+    int64_t low = 0;
+    SearchKey key = KeyName;
+    const LocationRecord* base = nullptr;
+};
+LastSort& LastNumericSort() {
+    static LastSort last;
+    return last;
 }
 
 // Sorts records by keys[i] ascending, stably, when all records lie in AllLocations and the keys
@@ -181,6 +204,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
         }
     }
     for (size_t i = 0; i < count; ++i) records[i] = base + (packed[i] & 0xFFFFFFFFu);
+    LastNumericSort() = {packed, count, low, LastNumericSort().key, base};
     return true;
 }
 
@@ -327,7 +351,10 @@ void PrepareSortKeys() {
     ranks.valid = true;
 }
 
-void ForgetSortKeys() { Ranks() = TextRanks{}; }
+void ForgetSortKeys() {
+    Ranks() = TextRanks{};
+    LastNumericSort() = {};
+}
 
 void SortResults(SearchKey key) {
     if (RefreshCaseTables()) ForgetSortKeys();
@@ -348,7 +375,15 @@ void SortResults(SearchKey key) {
         const Text LocationRecord::*field = FieldMember(key);
         for (size_t i = 0; i < count; ++i) keys[i] = ReadWholeNumber(records[i]->*field);
     }
-    if (RadixSortByKeys(records, count, keys)) return;
+    LastNumericSort() = {};
+    if (RadixSortByKeys(records, count, keys)) {
+        if (key == KeyName || key == KeyPostalCode) {
+            LastNumericSort() = {};
+        } else {
+            LastNumericSort().key = key;
+        }
+        return;
+    }
 
     // Records from elsewhere or keys too far apart: sort (key, record) pairs by the comparator.
     const RecordComparator compare = ComparatorOf(key);
@@ -368,6 +403,18 @@ void ExtractMatches(const char* value, SearchKey key) {
     const int64_t number = ReadWholeNumber(value);
     const auto& records = SearchResults.records;
     const Text LocationRecord::*member = FieldMember(key);
+    const LastSort& sorted = LastNumericSort();
+    const bool useSorted = mode == CompareNumber && sorted.packed != nullptr && sorted.key == key &&
+                           sorted.base == AllLocations.records.data();
+    auto numberAt = [&](size_t position) {
+        if (useSorted && position < sorted.count) {
+            const uint64_t packed = sorted.packed[position];
+            if (records[position] == sorted.base + (packed & 0xFFFFFFFFu)) {
+                return static_cast<int64_t>(static_cast<uint64_t>(sorted.low) + (packed >> 32));
+            }
+        }
+        return ReadWholeNumber(records[position]->*member);
+    };
 
     // The probes see the window as it would stand after each removal; the records themselves
     // stay where they are until the matches are copied back.
@@ -377,8 +424,8 @@ void ExtractMatches(const char* value, SearchKey key) {
     while (lo <= hi) {
         const int64_t mid = (lo + hi) / 2;
         const size_t original = removed.Original(static_cast<size_t>(mid));
-        const char* field = records[original]->*member;
-        const int r = mode == CompareNumber ? Sign(number, ReadWholeNumber(field)) : CompareKey(value, field, mode);
+        const int r = mode == CompareNumber ? Sign(number, numberAt(original))
+                                            : CompareKey(value, records[original]->*member, mode);
         if (r == 0) {
             AppendMatch(records[original]);
             removed.Remove(original);

@@ -311,9 +311,18 @@ int main(int argc, char** argv) {
     std::printf("load: %.0f ms, %d hotspots, %d locations\n", MsSince(start), HotspotCount, AllLocations.Count());
     FillNameIndexes();
 
-    start = Clock::now();
-    PrepareSortKeys();
-    std::printf("one-time preparation (ranking names and postal codes): %.1f ms  [target < 500 ms]\n", MsSince(start));
+    // Three times over, since other work on the machine makes single figures wander.
+    std::vector<double> prepared;
+    for (int i = 0; i < 3; ++i) {
+        ForgetSortKeys();
+        start = Clock::now();
+        PrepareSortKeys();
+        prepared.push_back(MsSince(start));
+    }
+    std::printf(
+        "one-time preparation (ranking names and postal codes): %.1f ms first, then %.1f and %.1f  "
+        "[target < 500 ms]\n",
+        prepared[0], prepared[1], prepared[2]);
 
     const std::string country = MostCommon([](auto& r) { return r.countryId; });
     const std::string state = MostCommon([](auto& r) { return r.stateId; });

@@ -212,7 +212,10 @@ const std::vector<std::string> TextPool = {
     // Long texts that agree on sixteen or more bytes, ending at and around those boundaries.
     "Station Library ", "station library", "Station Library #12", "STATION LIBRARY #12", "Station Library #3",
     "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "abcdefghijklmnopqrstuvwxyz0123456",
-    "abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz012345_", "abcdefghijklmnopqrstuvwxyz012345a"};
+    "abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz012345_", "abcdefghijklmnopqrstuvwxyz012345a",
+    "The same seventy bytes of text, in two spellings, and then one more letter: a",
+    "THE SAME SEVENTY BYTES OF TEXT, IN TWO SPELLINGS, AND THEN ONE MORE LETTER: B",
+    "the same seventy bytes of text, in two spellings, and then one more letter: a"};
 
 std::string RandomField(std::mt19937& random, bool numeric) {
     const std::vector<std::string>& pool = numeric ? NumberPool : TextPool;
