@@ -252,7 +252,10 @@ Timed TimeSearch(const SearchCriteria& criteria, int runs, Timer& timer) {
 // The most frequent value of a field among all locations: the hardest single criterion.
 std::string MostCommon(const std::function<const char*(const LocationRecord&)>& field) {
     std::unordered_map<std::string, int> counts;
-    for (const LocationRecord& r : AllLocations.records) ++counts[field(r)];
+    for (const LocationRecord& r : AllLocations.records) {
+        const char* value = field(r);
+        if (*value != '\0') ++counts[value];
+    }
     return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
@@ -329,7 +332,8 @@ int main(int argc, char** argv) {
     const std::string city = MostCommon([](auto& r) { return r.cityId; });
     const std::string provider = MostCommon([](auto& r) { return r.providerId; });
     const std::string type = MostCommon([](auto& r) { return r.locationTypeId; });
-    std::string postal = MostCommon([](auto& r) { return r.postalCode; });
+    // The postal code must lie in the chosen country for the postal-code radius search.
+    const std::string postal = MostCommon([&](auto& r) { return country == r.countryId ? r.postalCode : ""; });
     const std::string prefix = postal.substr(0, 2);
 
     Timer timer;
