@@ -164,8 +164,9 @@ LastSort& LastNumericSort() {
 }
 
 // Sorts records by keys[i] ascending, stably, when all records lie in AllLocations and the keys
-// span less than 2^32: least significant digit first over the key's bits only.
-bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const int64_t* keys) {
+// span less than 2^32: least significant digit first over the key's bits only. Tells in sorted
+// where the sorted keys stand.
+bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const int64_t* keys, LastSort& sorted) {
     static BigVector<uint64_t> packedBuffer, scratchBuffer;
     const LocationRecord* base = AllLocations.records.data();
     const size_t total = AllLocations.records.size();
@@ -204,7 +205,10 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
         }
     }
     for (size_t i = 0; i < count; ++i) records[i] = base + (packed[i] & 0xFFFFFFFFu);
-    LastNumericSort() = {packed, count, low, LastNumericSort().key, base};
+    sorted.packed = packed;
+    sorted.count = count;
+    sorted.low = low;
+    sorted.base = base;
     return true;
 }
 
@@ -376,12 +380,11 @@ void SortResults(SearchKey key) {
         for (size_t i = 0; i < count; ++i) keys[i] = ReadWholeNumber(records[i]->*field);
     }
     LastNumericSort() = {};
-    if (RadixSortByKeys(records, count, keys)) {
-        if (key == KeyName || key == KeyPostalCode) {
-            LastNumericSort() = {};
-        } else {
-            LastNumericSort().key = key;
-        }
+    LastSort sorted;
+    sorted.key = key;
+    if (RadixSortByKeys(records, count, keys, sorted)) {
+        // Ranks are no keys of their own for an extraction, which compares texts.
+        if (key != KeyName && key != KeyPostalCode) LastNumericSort() = sorted;
         return;
     }
 
