@@ -24,14 +24,16 @@ int Sign(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 int CompareNumbers(const char* a, const char* b) { return Sign(ReadWholeNumber(a), ReadWholeNumber(b)); }
 
-// Ranks of every location's name and postal code in case-insensitive order; equal texts share
-// a rank. Indexed by position in AllLocations.
+// What sorting reads once from all locations, indexed by position in AllLocations: the ranks of
+// names and postal codes in case-insensitive order (equal texts share a rank), and the numbers.
 struct TextRanks {
     BigVector<uint32_t> name;
     BigVector<uint32_t> postalCode;
     const LocationRecord* base = nullptr;
     size_t size = 0;
     bool valid = false;
+    // The numbers of the numeric keys, by key code, each read on the first sort by its key.
+    BigVector<int64_t> numbers[KeyLocationType + 1];
 };
 
 TextRanks& Ranks() {
@@ -138,6 +140,23 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
 bool RanksCurrent() {
     const TextRanks& ranks = Ranks();
     return ranks.valid && ranks.base == AllLocations.records.data() && ranks.size == AllLocations.records.size();
+}
+
+// Every location's number for a numeric key, indexed by position in AllLocations.
+const BigVector<int64_t>& NumericKeys(SearchKey key) {
+    TextRanks& ranks = Ranks();
+    if (ranks.base != AllLocations.records.data() || ranks.size != AllLocations.records.size()) {
+        ranks = TextRanks{};
+        ranks.base = AllLocations.records.data();
+        ranks.size = AllLocations.records.size();
+    }
+    BigVector<int64_t>& numbers = ranks.numbers[key];
+    if (numbers.size() != AllLocations.records.size()) {
+        const Text LocationRecord::*field = FieldMember(key);
+        numbers.resize(AllLocations.records.size());
+        for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = ReadWholeNumber(AllLocations.records[i].*field);
+    }
+    return numbers;
 }
 
 // Scratch arrays kept between sorts: fresh ones would cost more in page faults than the sort.
@@ -348,6 +367,7 @@ void PrepareSortKeys() {
     if (RefreshCaseTables()) ForgetSortKeys();
     if (RanksCurrent()) return;
     TextRanks& ranks = Ranks();
+    if (ranks.base != AllLocations.records.data() || ranks.size != AllLocations.records.size()) ranks = TextRanks{};
     RankTexts(ranks.name, KeyName);
     RankTexts(ranks.postalCode, KeyPostalCode);
     ranks.base = AllLocations.records.data();
@@ -376,8 +396,12 @@ void SortResults(SearchKey key) {
             keys[i] = index < rank.size() ? rank[index] : 0;
         }
     } else {
+        const BigVector<int64_t>& numbers = NumericKeys(key);
         const Text LocationRecord::*field = FieldMember(key);
-        for (size_t i = 0; i < count; ++i) keys[i] = ReadWholeNumber(records[i]->*field);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t index = IndexInAllLocations(records[i]);
+            keys[i] = index < numbers.size() ? numbers[index] : ReadWholeNumber(records[i]->*field);
+        }
     }
     LastNumericSort() = {};
     LastSort sorted;
