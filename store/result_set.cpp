@@ -29,9 +29,27 @@ int CompareNumbers(const char* a, const char* b) { return Sign(ReadWholeNumber(a
 struct TextRanks {
     BigVector<uint32_t> name;
     BigVector<uint32_t> postalCode;
+    // Which locations they were read from: the array, its size and its first and last records' ids
+    // (texts of the load), so a reload in the same place is noticed too.
     const LocationRecord* base = nullptr;
     size_t size = 0;
+    Text firstId = nullptr;
+    Text lastId = nullptr;
     bool valid = false;
+
+    bool Describes(const LocationArray& locations) const {
+        const bool empty = locations.records.empty();
+        return base == locations.records.data() && size == locations.records.size() &&
+               firstId == (empty ? nullptr : locations.records.front().id) &&
+               lastId == (empty ? nullptr : locations.records.back().id);
+    }
+    void Describe(const LocationArray& locations) {
+        *this = TextRanks{};
+        base = locations.records.data();
+        size = locations.records.size();
+        firstId = locations.records.empty() ? nullptr : locations.records.front().id;
+        lastId = locations.records.empty() ? nullptr : locations.records.back().id;
+    }
     // The numbers of the numeric keys, by key code, each read on the first sort by its key.
     BigVector<int64_t> numbers[KeyLocationType + 1];
 };
@@ -139,17 +157,13 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
 
 bool RanksCurrent() {
     const TextRanks& ranks = Ranks();
-    return ranks.valid && ranks.base == AllLocations.records.data() && ranks.size == AllLocations.records.size();
+    return ranks.valid && ranks.Describes(AllLocations);
 }
 
 // Every location's number for a numeric key, indexed by position in AllLocations.
 const BigVector<int64_t>& NumericKeys(SearchKey key) {
     TextRanks& ranks = Ranks();
-    if (ranks.base != AllLocations.records.data() || ranks.size != AllLocations.records.size()) {
-        ranks = TextRanks{};
-        ranks.base = AllLocations.records.data();
-        ranks.size = AllLocations.records.size();
-    }
+    if (!ranks.Describes(AllLocations)) ranks.Describe(AllLocations);
     BigVector<int64_t>& numbers = ranks.numbers[key];
     if (numbers.size() != AllLocations.records.size()) {
         const Text LocationRecord::*field = FieldMember(key);
@@ -367,11 +381,9 @@ void PrepareSortKeys() {
     if (RefreshCaseTables()) ForgetSortKeys();
     if (RanksCurrent()) return;
     TextRanks& ranks = Ranks();
-    if (ranks.base != AllLocations.records.data() || ranks.size != AllLocations.records.size()) ranks = TextRanks{};
+    if (!ranks.Describes(AllLocations)) ranks.Describe(AllLocations);
     RankTexts(ranks.name, KeyName);
     RankTexts(ranks.postalCode, KeyPostalCode);
-    ranks.base = AllLocations.records.data();
-    ranks.size = AllLocations.records.size();
     ranks.valid = true;
 }
 
