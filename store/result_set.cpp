@@ -59,6 +59,10 @@ TextRanks& Ranks() {
     return ranks;
 }
 
+// How many records ahead the loops over all locations ask for the text they will read: the
+// digit and letter loops branch on every byte, which keeps the processor from reading ahead.
+constexpr size_t Ahead = 16;
+
 // The member that holds a key's field, so hot loops read it without a switch per record.
 Text LocationRecord::*FieldMember(SearchKey key) {
     switch (key) {
@@ -120,6 +124,7 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
     const size_t n = records.size();
     BigVector<Chunk> chunks(n);
     for (size_t i = 0; i < n; ++i) {
+        if (i + Ahead < n) __builtin_prefetch(records[i + Ahead].*field);
         chunks[i].index = static_cast<uint32_t>(i);
         LoadChunk(chunks[i], records[i].*field, lower);
     }
@@ -134,6 +139,8 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
         pending.pop_back();
         if (group.offset > 0) {
             for (size_t i = group.begin; i < group.end; ++i) {
+                if (i + 2 * Ahead < group.end) __builtin_prefetch(&records[chunks[i + 2 * Ahead].index]);
+                if (i + Ahead < group.end) __builtin_prefetch(records[chunks[i + Ahead].index].*field + group.offset);
                 LoadChunk(chunks[i], records[chunks[i].index].*field + group.offset, lower);
             }
         }
@@ -167,13 +174,26 @@ const BigVector<int64_t>& NumericKeys(SearchKey key) {
     BigVector<int64_t>& numbers = ranks.numbers[key];
     if (numbers.size() != AllLocations.records.size()) {
         const Text LocationRecord::*field = FieldMember(key);
-        numbers.resize(AllLocations.records.size());
-        for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = ReadWholeNumber(AllLocations.records[i].*field);
+        const auto& records = AllLocations.records;
+        numbers.resize(records.size());
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (i + Ahead < records.size()) __builtin_prefetch(records[i + Ahead].*field);
+            numbers[i] = ReadWholeNumber(records[i].*field);
+        }
     }
     return numbers;
 }
 
 // Scratch arrays kept between sorts: fresh ones would cost more in page faults than the sort.
+struct SortScratch {
+    BigVector<int64_t> keys;
+    BigVector<uint64_t> packed;
+    BigVector<uint64_t> spare;
+};
+SortScratch& Scratches() {
+    static SortScratch scratches;
+    return scratches;
+}
 template <class T>
 T* Scratch(BigVector<T>& buffer, size_t count) {
     if (buffer.size() < count) buffer.resize(count);
@@ -200,7 +220,6 @@ LastSort& LastNumericSort() {
 // span less than 2^32: least significant digit first over the key's bits only. Tells in sorted
 // where the sorted keys stand.
 bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const int64_t* keys, LastSort& sorted) {
-    static BigVector<uint64_t> packedBuffer, scratchBuffer;
     const LocationRecord* base = AllLocations.records.data();
     const size_t total = AllLocations.records.size();
     if (count >= (uint64_t{1} << 32)) return false;
@@ -212,7 +231,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
     const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
     if (span >= (uint64_t{1} << 32)) return false;
 
-    uint64_t* packed = Scratch(packedBuffer, count);
+    uint64_t* packed = Scratch(Scratches().packed, count);
     for (size_t i = 0; i < count; ++i) {
         const size_t index = IndexInAllLocations(records[i]);
         if (index >= total) return false;
@@ -224,7 +243,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
     if (passes > 0) {
         const int digitBits = (bits + passes - 1) / passes;
         const size_t buckets = size_t{1} << digitBits;
-        uint64_t* scratch = Scratch(scratchBuffer, count);
+        uint64_t* scratch = Scratch(Scratches().spare, count);
         std::vector<size_t> offsets(buckets);
         for (int pass = 0; pass < passes; ++pass) {
             const int shift = 32 + pass * digitBits;
@@ -385,6 +404,11 @@ void PrepareSortKeys() {
     RankTexts(ranks.name, KeyName);
     RankTexts(ranks.postalCode, KeyPostalCode);
     ranks.valid = true;
+    // The first sort would otherwise pay for mapping its scratch arrays.
+    const size_t n = AllLocations.records.size();
+    Scratch(Scratches().keys, n);
+    Scratch(Scratches().packed, n);
+    Scratch(Scratches().spare, n);
 }
 
 void ForgetSortKeys() {
@@ -398,8 +422,7 @@ void SortResults(SearchKey key) {
     const size_t count = static_cast<size_t>(std::max(SearchResults.count, 0));
     if (count < 2) return;
 
-    static BigVector<int64_t> keyBuffer;
-    int64_t* keys = Scratch(keyBuffer, count);
+    int64_t* keys = Scratch(Scratches().keys, count);
     if (key == KeyName || key == KeyPostalCode) {
         PrepareSortKeys();
         const BigVector<uint32_t>& rank = key == KeyName ? Ranks().name : Ranks().postalCode;
