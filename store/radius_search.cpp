@@ -1,6 +1,7 @@
 // The radius searches over the precomputed centroid lists.
 #include "radius_search.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tables.h"
@@ -19,19 +20,22 @@ bool IsAny(std::string_view id) { return CompareNoCase(id, std::string_view("100
 template <class Pairs>
 bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_view locationTypeId,
                    std::string_view providerId, bool freeOnly) {
+    // Room for the centre's list rather than for every location: no list holds more hits, and
+    // a fresh array for every location would cost more to map than the search itself.
     MatchBuffer.count = 0;
     MatchBuffer.records.clear();
-    MatchBuffer.records.reserve(AllLocations.records.size());
+    MatchBuffer.records.reserve(std::min(pairs.size(), AllLocations.records.size()));
 
     const double radius = ReadDecimal(radiusText);
     const bool anyType = IsAny(locationTypeId);
     const bool anyProvider = IsAny(providerId);
     bool found = false;
     for (const DistancePair& pair : pairs) {
+        // Both tests only skip the pair, so the cheap one goes first.
+        if (ReadDecimal(pair.distance) > radius) continue;
         const LocationRecord* const* stored = LocationRecordHash.Find(pair.locationId);
         if (stored == nullptr || *stored == nullptr) continue;
         const LocationRecord& record = **stored;
-        if (ReadDecimal(pair.distance) > radius) continue;
         if (!anyType && CompareNoCase(locationTypeId, std::string_view(record.locationTypeId)) != 0) continue;
         if (!anyProvider && CompareNoCase(providerId, std::string_view(record.providerId)) != 0) continue;
         if (freeOnly && std::string_view(record.paymentCode) == "1") continue;

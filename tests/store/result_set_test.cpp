@@ -207,8 +207,15 @@ TEST_F(ResultSetTest, RemoveResultMovesOnlyUpToLast) {
 
 // Field values chosen to collide often: numbers in several spellings, case variants, prefixes.
 const std::vector<std::string> NumberPool = {"", "0", "1", "01", " 1", "1a", "2", "02", "-1", "abc", "10", "3", "99"};
-const std::vector<std::string> TextPool = {"",   "a",   "A",   "ab", "aB",  "abc", "b",     "_",    "[x",
-                                           "90", "904", "90A", "9",  "951", "k1a", "K1A 0", "\xe9", "\xc9t"};
+const std::vector<std::string> TextPool = {
+    "", "a", "A", "ab", "aB", "abc", "b", "_", "[x", "90", "904", "90A", "9", "951", "k1a", "K1A 0", "\xe9", "\xc9t",
+    // Long texts that agree on sixteen or more bytes, ending at and around those boundaries.
+    "Station Library ", "station library", "Station Library #12", "STATION LIBRARY #12", "Station Library #3",
+    "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "abcdefghijklmnopqrstuvwxyz0123456",
+    "abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz012345_", "abcdefghijklmnopqrstuvwxyz012345a",
+    "The same seventy bytes of text, in two spellings, and then one more letter: a",
+    "THE SAME SEVENTY BYTES OF TEXT, IN TWO SPELLINGS, AND THEN ONE MORE LETTER: B",
+    "the same seventy bytes of text, in two spellings, and then one more letter: a"};
 
 std::string RandomField(std::mt19937& random, bool numeric) {
     const std::vector<std::string>& pool = numeric ? NumberPool : TextPool;
@@ -287,6 +294,36 @@ TEST_F(ResultSetTest, SortOrdersByTheComparatorOnRandomData) {
         EXPECT_TRUE(std::equal(SearchResults.records.begin() + SearchResults.count, SearchResults.records.end(),
                                before.begin() + SearchResults.count));
     }
+}
+
+TEST_F(ResultSetTest, SortsFollowLocationsReplacedInPlace) {
+    // (id, name, city): sorted by name or city, the second record comes first...
+    auto store = [&](const char* id0, const char* name0, const char* city0, const char* id1, const char* name1,
+                     const char* city1) {
+        LocationRecord& a = m_builder.Add(id0);
+        a.name = m_builder.Keep(name0);
+        a.cityId = m_builder.Keep(city0);
+        LocationRecord& b = m_builder.Add(id1);
+        b.name = m_builder.Keep(name1);
+        b.cityId = m_builder.Keep(city1);
+        m_builder.Store();
+    };
+    store("p", "b", "2", "q", "a", "1");
+    ResetResults();
+    SortResults(KeyName);
+    EXPECT_STREQ(SearchResults.records[0]->id, "q");
+    SortResults(KeyCity);
+    EXPECT_STREQ(SearchResults.records[0]->id, "q");
+    // ...then new locations in the same array, the store not reset in between: now the first.
+    const LocationRecord* before = AllLocations.records.data();
+    store("x", "a", "1", "y", "b", "2");
+    ASSERT_EQ(AllLocations.records.data(), before);
+    ResetResults();
+    SortResults(KeyName);
+    EXPECT_STREQ(SearchResults.records[0]->id, "x");
+    ResetResults();
+    SortResults(KeyCity);
+    EXPECT_STREQ(SearchResults.records[0]->id, "x");
 }
 
 TEST_F(ResultSetTest, SortOfRecordsOutsideTheStoreStillOrders) {
