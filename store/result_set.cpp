@@ -422,9 +422,10 @@ void SortResults(SearchKey key) {
     const size_t count = static_cast<size_t>(std::max(SearchResults.count, 0));
     if (count < 2) return;
 
+    // Preparing the ranks may enlarge the scratch arrays, so it comes before taking one.
+    if (key == KeyName || key == KeyPostalCode) PrepareSortKeys();
     int64_t* keys = Scratch(Scratches().keys, count);
     if (key == KeyName || key == KeyPostalCode) {
-        PrepareSortKeys();
         const BigVector<uint32_t>& rank = key == KeyName ? Ranks().name : Ranks().postalCode;
         for (size_t i = 0; i < count; ++i) {
             const size_t index = IndexInAllLocations(records[i]);
