@@ -3,7 +3,7 @@
 # executions per target and what was found.
 # Usage: scripts/fuzz.sh [seconds-per-target] [jobs] [target...]
 # Work files go to $FUZZ_WORK (default <build>/work); new corpus entries and crashes stay there.
-# The clang build goes to $FUZZ_BUILD (default build-fuzz).
+# The clang build goes to $FUZZ_BUILD (default build-fuzz); $FUZZ_FLAGS adds libFuzzer flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
     start=$(date +%s)
     # Every job logs to fuzz-N.log in the current directory.
     (cd "$dir/logs" && "$OLDPWD/$build/fuzz/${t}_fuzzer" -jobs="$jobs" -workers="$jobs" \
-        -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
+        -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 ${FUZZ_FLAGS:-} \
         -artifact_prefix="$dir/crashes/" "$dir/corpus" "$OLDPWD/fuzz/corpus/$t" \
         $([ -d "$OLDPWD/fuzz/regressions/$t" ] && echo "$OLDPWD/fuzz/regressions/$t") >/dev/null 2>&1) || true
     elapsed=$(( $(date +%s) - start ))
