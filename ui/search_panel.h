@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include "hotspot_search.h"
 #include "tables.h"
 
 class wxBoxSizer;
@@ -56,7 +57,6 @@ public:
     // The two kinds of search behind the "Find Locations" button.
     void OnFindLocations(wxCommandEvent& event);
     void RunFilterSearch();
-    void ApplyFilter(int key, const char* value);
     void RunRadiusSearch(const wxString& radius);
 
     // The detail display of one result row: labels, provider rows and grid, map link address.
@@ -145,4 +145,3 @@ private:
 
 // Text of the blank first item of every filter choice, and the id that stands for any value.
 inline constexpr const char* BlankChoiceText = "   ";
-inline constexpr const char* AnyId = "1000000";

@@ -20,7 +20,7 @@ public:
     }
     // Fills AllLocations with the records added so far (in their order) and clears the list.
     void Store() {
-        AllLocations.records = m_records;
+        AllLocations.records.assign(m_records.begin(), m_records.end());
         HotspotCount = static_cast<int32_t>(m_records.size());
         m_records.clear();
     }
