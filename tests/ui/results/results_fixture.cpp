@@ -5,7 +5,9 @@
 
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/time.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/evtloop.h>
@@ -87,11 +89,11 @@ int DialogRecorder::Enter(wxDialog* dialog) {
 
 void Settle(int milliseconds) {
     const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     do {
+        while (loop->Pending()) loop->Dispatch();
         wxTheApp->ProcessPendingEvents();
-        while (wxEventLoopBase::GetActive() != nullptr && wxEventLoopBase::GetActive()->Pending())
-            wxEventLoopBase::GetActive()->Dispatch();
-        wxYield();
+        loop->ProcessIdle();
         wxMilliSleep(5);
     } while (wxGetLocalTimeMillis() < end);
 }

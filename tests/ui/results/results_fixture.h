@@ -11,9 +11,9 @@
 #include <wx/string.h>
 
 #include "find_search.h"
+#include "main_frame.h"
 
 class Corvana;
-class MainFrame;
 
 // A modal dialog the code under test showed: its caption and message.
 struct ShownDialog {
@@ -30,11 +30,14 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// Errors the library logged since the test program started.
+extern std::vector<wxString> LoggedErrors;
+
 // Lets pending events run for a while, so that windows lay out and paint.
 void Settle(int milliseconds = 50);
 
 class ResultsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
@@ -54,6 +57,7 @@ protected:
     std::vector<wxString> ColumnLabels() const;
     std::vector<int> ProgressValues(const std::vector<ProgressUpdate>& updates) const;
 
+protected:
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
