@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "fake_browser.h"
 #include "grid_tables.h"
 #include "labels.h"
 #include "results_fixture.h"
@@ -156,6 +157,20 @@ TEST_F(ResultsPageTest, UnknownCityAndTypeShowEmpty) {
     EXPECT_EQ(Cell(row, 1), "3 Lost Rd");
     m_panel->m_locationGrid->SetGridCursor(row, 0);
     EXPECT_EQ(m_panel->m_typeLabel->GetLabel(), "");
+}
+
+TEST_F(ResultsPageTest, MapLinkTakesClicksWhereUsersSeeIt) {
+    FakeBrowser browser;
+    Find();
+    Settle(150);
+    ASSERT_TRUE(m_panel->m_mapLink->IsShownOnScreen());
+    wxUIActionSimulator sim;
+    sim.MouseMove(m_panel->m_mapLink->GetScreenRect().GetPosition() + wxPoint(5, m_panel->m_mapLink->GetSize().y / 2));
+    Settle(30);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const auto calls = browser.Calls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{m_panel->m_mapLink->m_fullText.ToStdString()});
 }
 
 // SyncView reports count changes at position 0: a taller row 0 moves down by the rows inserted.
