@@ -82,7 +82,7 @@ bool RanksCurrent() {
 
 // Sorts records by keys[i] ascending, stably, when all records lie in AllLocations and the keys
 // span less than 2^32: least significant digit first over the key's bits only.
-bool RadixSortByKeys(decltype(SearchResults.records)& records, size_t count, const std::vector<int64_t>& keys) {
+bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const std::vector<int64_t>& keys) {
     const LocationRecord* base = AllLocations.records.data();
     const size_t total = AllLocations.records.size();
     if (count >= (uint64_t{1} << 32)) return false;
@@ -258,7 +258,7 @@ int CompareKey(const char* value, const char* field, int mode) {
 
 void ResetResults() {
     const size_t count = AllLocations.records.size();
-    decltype(SearchResults.records) records(count);
+    BigVector<const LocationRecord*> records(count);
     for (size_t i = 0; i < count; ++i) records[i] = &AllLocations.records[i];
     SearchResults.records = std::move(records);
     SearchResults.count = static_cast<int32_t>(count);

@@ -1,6 +1,8 @@
 // Whole-number, decimal and case-insensitive readings of data-file texts.
 #include "text_compare.h"
 
+#include <ctype.h>
+
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -25,9 +27,13 @@ CaseState& State() {
 }
 
 void Build(CaseState& state, const char* locale) {
+    // Called through pointers: the compiler's built-in knowledge of these two assumes the C
+    // locale and would fold away what the current locale answers.
+    int (*volatile lowerOf)(int) = &::tolower;
+    int (*volatile upperOf)(int) = &::toupper;
     for (int c = 0; c < 256; ++c) {
-        state.tables.lower[c] = static_cast<unsigned char>(std::tolower(c));
-        state.tables.upper[c] = static_cast<unsigned char>(std::toupper(c));
+        state.tables.lower[c] = static_cast<unsigned char>(lowerOf(c));
+        state.tables.upper[c] = static_cast<unsigned char>(upperOf(c));
     }
     state.locale = locale != nullptr ? locale : "";
     state.built = true;

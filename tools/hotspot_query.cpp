@@ -1,5 +1,7 @@
-// hotspot-query: loads the data files of the working directory as the program does at start-up
-// and prints what it loaded, with timings, as one JSON object.
+// hotspot-query: loads the data files of the working directory as the program does at start-up,
+// runs the search that "Find Locations" runs with the given settings, and prints what it loaded
+// and found, with timings, as one JSON object.
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -12,8 +14,11 @@
 #include <wx/init.h>
 
 #include "hotspot_reader.h"
+#include "hotspot_search.h"
 #include "json_writer.h"
 #include "lookup_loaders.h"
+#include "name_indexes.h"
+#include "result_set.h"
 #include "tables.h"
 
 namespace {
@@ -25,20 +30,36 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 struct Options {
+    SearchCriteria criteria;
     int repeat = 1;
 };
 
 void Usage() {
     std::fputs(
-        "usage: hotspot-query [--repeat N]\n"
-        "Run in a data directory; prints one JSON object on stdout.\n",
+        "usage: hotspot-query [--country ID] [--state ID] [--city ID] [--provider ID] [--type ID]\n"
+        "                     [--postal TEXT] [--free] [--radius TEXT] [--repeat N]\n"
+        "Run in a data directory; ids default to 1000000 (any). Prints one JSON object on stdout.\n",
         stderr);
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+    SearchCriteria& c = options.criteria;
+    const std::pair<const char*, std::string*> texts[] = {
+        {"--country", &c.countryId},   {"--state", &c.stateId},       {"--city", &c.cityId},
+        {"--provider", &c.providerId}, {"--type", &c.locationTypeId}, {"--postal", &c.postalCode},
+        {"--radius", &c.radius},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--repeat" && i + 1 < argc) {
+        std::string* text = nullptr;
+        for (const auto& [name, target] : texts) {
+            if (arg == name) text = target;
+        }
+        if (text != nullptr && i + 1 < argc) {
+            *text = argv[++i];
+        } else if (arg == "--free") {
+            c.freeOnly = true;
+        } else if (arg == "--repeat" && i + 1 < argc) {
             options.repeat = std::atoi(argv[++i]);
             if (options.repeat < 1) options.repeat = 1;
         } else {
@@ -56,6 +77,44 @@ void Timed(std::vector<std::pair<std::string, double>>& timings, const char* nam
     load();
     timings.emplace_back(name, MillisecondsSince(start));
 }
+
+const char* ModeName(SearchMode mode) {
+    switch (mode) {
+        case SearchMode::Filter:
+            return "filter";
+        case SearchMode::Radius:
+            return "radius";
+        case SearchMode::CountryRequired:
+            return "country-required";
+    }
+    return "";
+}
+
+const char* LoadName(LazyLoad load) {
+    switch (load) {
+        case LazyLoad::LocationIndex:
+            return "location_index";
+        case LazyLoad::PostalDistances:
+            return "postal_distances";
+        case LazyLoad::CityDistances:
+            return "city_distances";
+        case LazyLoad::StateDistances:
+            return "state_distances";
+    }
+    return "";
+}
+
+// Times the one-time loads as the search runs them; the panel's windows have no stand-in here.
+class LoadTimer : public SearchObserver {
+public:
+    explicit LoadTimer(std::vector<std::pair<std::string, double>>& timings) : m_timings(timings) {}
+    void LoadStarted(LazyLoad) override { m_start = Clock::now(); }
+    void LoadFinished(LazyLoad load) override { m_timings.emplace_back(LoadName(load), MillisecondsSince(m_start)); }
+
+private:
+    std::vector<std::pair<std::string, double>>& m_timings;
+    Clock::time_point m_start;
+};
 
 }  // namespace
 
@@ -76,6 +135,32 @@ int main(int argc, char** argv) {
     Timed(timings, "cities", LoadCities);
     Timed(timings, "states", LoadStates);
     Timed(timings, "hotspots", LoadLocationFile);
+    // What the search panel does once when it is built.
+    Timed(timings, "name_indexes", FillNameIndexes);
+    // The one-time ranking of names and postal codes; the first sort would do it otherwise.
+    Timed(timings, "sort_keys", PrepareSortKeys);
+
+    // The panel's one-time flags, set as its constructor sets them.
+    bool needLocationTable = true, needLocationIndex = true, needPostalDistances = true, needCityDistances = true,
+         needStateDistances = true;
+    SearchFlags flags{needLocationTable, needLocationIndex, needPostalDistances, needCityDistances, needStateDistances};
+    LoadTimer timer(timings);
+    SearchOutcome outcome;
+    std::vector<double> searches;
+    for (int run = 0; run < options.repeat; ++run) {
+        HotspotSearch search(flags, timer);
+        const Clock::time_point start = Clock::now();
+        outcome = search.Run(options.criteria);
+        searches.push_back(MillisecondsSince(start));
+    }
+    timings.emplace_back("search", searches.front());
+    if (searches.size() > 1) {
+        std::vector<double> later(searches.begin() + 1, searches.end());
+        std::sort(later.begin(), later.end());
+        timings.emplace_back("search_later_min", later.front());
+        timings.emplace_back("search_later_median", later[later.size() / 2]);
+        timings.emplace_back("search_later_max", later.back());
+    }
 
     std::string out;
     JsonWriter json(out);
@@ -88,6 +173,20 @@ int main(int argc, char** argv) {
     json.Key("country_count").Int(CountryTable.count);
     json.Key("state_count").Int(StateTable.count);
     json.Key("city_count").Int(CityTable.count);
+    json.Key("mode").String(ModeName(outcome.mode));
+    json.Key("result_count").Int(SearchResults.count);
+    json.Key("results").BeginArray();
+    const bool radius = outcome.mode == SearchMode::Radius;
+    for (int32_t i = 0; i < SearchResults.count; ++i) {
+        const LocationRecord& record = *SearchResults.records[i];
+        json.BeginObject();
+        json.Key("index").Int(&record - AllLocations.records.data());
+        json.Key("id").String(record.id);
+        json.Key("name").String(record.name);
+        if (radius) json.Key("distance").String(LocationDistanceHash[record.id]);
+        json.EndObject();
+    }
+    json.EndArray();
     json.Key("timings_ms").BeginObject();
     for (const auto& [name, ms] : timings) json.Key(name).Number(ms);
     json.EndObject();
