@@ -90,6 +90,9 @@ void Corvana::BuildResultsPage() {
     m_countBar = new ClickOnLocationPanel(m_resultsPage, 162, wxDefaultPosition, wxSize(525, 19), 0);
     // The vertical-centre flag means nothing in a vertical box sizer and the library rejects it.
     m_resultsSizer->Add(m_countBar, 0, wxALL, 7);
+    // A sizer of this library asks a splitter for the full sizes of both panes; the page must not
+    // widen the notebook beyond the search page, so the splitter asks for no room of its own.
+    m_splitter->SetMinSize(wxSize(20, 20));
     m_resultsSizer->Add(m_splitter, 1, wxEXPAND, 0);
 
     m_splitter->Initialize(m_topPane);
