@@ -15,9 +15,7 @@ namespace {
 // address never passes through the command's quoting.
 const wxString Placeholder = "ARDENLO0URL0PLACEHOLDER";
 
-bool IsHexDigit(wxUniChar c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(wxUniChar c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The characters that RFC 3986 lets a URL hold as they are, '%' aside.
 bool IsUrlChar(wxUniChar c) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -44,54 +45,82 @@ int MeasureText(wxDC& dc, const wxString& text) {
 
 double WidthBoundSlack(size_t length) { return 2.0 + static_cast<double>(length) / 16.0; }
 
-void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesOf, const wxString& suffix) {
+TextWidthBound::TextWidthBound(wxGrid* grid, const wxString& suffix) {
     wxClientDC dc(grid->GetGridWindow());
-    const wxFont cellFont = grid->GetDefaultCellFont();
-    const Advances& adv = AdvancesOf(dc, cellFont);
-    dc.SetFont(cellFont);
+    m_advances = AdvancesOf(dc, grid->GetDefaultCellFont()).data();
+    const wxScopedCharBuffer bytes = suffix.mb_str(wxConvISO8859_1);
+    m_suffixLength = bytes.length();
+    for (size_t i = 0; i < m_suffixLength; ++i) m_suffixWidth += m_advances[static_cast<unsigned char>(bytes[i])];
+}
 
-    const wxScopedCharBuffer suffixBytes = suffix.mb_str(wxConvISO8859_1);
-    double suffixWidth = 0;
-    for (size_t i = 0; i < suffixBytes.length(); ++i) suffixWidth += adv[static_cast<unsigned char>(suffixBytes[i])];
+float TextWidthBound::operator()(std::string_view bytes) const {
+    double sum = m_suffixWidth;
+    for (const char c : bytes) sum += m_advances[static_cast<unsigned char>(c)];
+    return static_cast<float>(sum + WidthBoundSlack(bytes.size() + m_suffixLength));
+}
+
+void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesOf, const wxString& suffix,
+                        const CellBound& boundOf) {
+    const TextWidthBound bound(grid, suffix);
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
 
     struct Candidate {
-        double bound;
+        float bound;
         int row;
     };
-    std::vector<float> bounds(std::max(rows, 0));
-    double top = -1;
+    static std::vector<float> bounds;  // kept between calls: the first touch of its pages is costly
+    bounds.resize(std::max(rows, 0));
+    float top = 0;
     for (int r = 0; r < rows; ++r) {
-        const std::string_view bytes = bytesOf(r);
-        double sum = suffixWidth;
-        for (const char c : bytes) sum += adv[static_cast<unsigned char>(c)];
-        const double bound = sum + WidthBoundSlack(bytes.size() + suffixBytes.length());
-        bounds[r] = static_cast<float>(bound);
-        top = std::max(top, bound);
+        bounds[r] = boundOf ? boundOf(r) : bound(bytesOf(r));
+        top = std::max(top, bounds[r]);
     }
 
-    int widest = 0;
-    std::unordered_set<const char*> measured;  // equal texts often share one stored copy
-    double floor = top;
-    while (floor > 0 && widest < floor) {
-        // Take the next band of bounds; the band widens if its texts all measure narrower.
-        const double ceiling = floor;
-        floor = std::max(0.0, ceiling - 8.0);
-        std::vector<Candidate> band;
-        for (int r = 0; r < rows; ++r) {
-            if (bounds[r] > floor && bounds[r] <= ceiling) band.push_back({bounds[r], r});
-        }
-        std::sort(band.begin(), band.end(), [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
-        for (const Candidate& c : band) {
-            if (c.bound <= widest) break;
-            const std::string_view bytes = bytesOf(c.row);
-            if (!measured.insert(bytes.data()).second) continue;
-            const wxString text = wxString(bytes.data(), wxConvISO8859_1, bytes.size()) + suffix;
-            widest = std::max(widest, MeasureText(dc, text));
+    // Only texts whose bound comes near the top bound can be the widest.
+    const float near = top - 16.0f;
+    static std::vector<Candidate> candidates;
+    candidates.clear();
+    float farBound = 0;  // the highest bound left out here
+    for (int r = 0; r < rows; ++r) {
+        if (bounds[r] > near) {
+            candidates.push_back({bounds[r], r});
+        } else {
+            farBound = std::max(farBound, bounds[r]);
         }
     }
+    const auto higher = [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; };
+    const size_t sorted = std::min<size_t>(candidates.size(), 4096);
+    if (sorted < candidates.size())
+        std::nth_element(candidates.begin(), candidates.begin() + sorted, candidates.end(), higher);
+    std::sort(candidates.begin(), candidates.begin() + sorted, higher);
+
+    // Measure the distinct texts in order of falling bound until no bound left can beat the widest
+    // measured. Where many texts tie near the top (postal codes, say), stop after a few dozen and
+    // take the next bound instead: never narrower than the widest text, at most the slack wider.
+    constexpr size_t MaxMeasured = 48;
+    std::unordered_set<std::string_view> measured;
+    double widest = 0;
+    size_t i = 0;
+    for (; i < sorted; ++i) {
+        const Candidate& c = candidates[i];
+        if (c.bound <= widest) break;
+        if (measured.size() == MaxMeasured) {
+            widest = std::ceil(c.bound);
+            break;
+        }
+        const std::string_view bytes = bytesOf(c.row);
+        if (!measured.insert(bytes).second) continue;
+        const wxString text = wxString(bytes.data(), wxConvISO8859_1, bytes.size()) + suffix;
+        widest = std::max(widest, static_cast<double>(MeasureText(dc, text)));
+    }
+    // Past the sorted part no bound exceeds the one that nth_element left at its start.
+    if (i == sorted && sorted < candidates.size() && candidates[sorted].bound > widest)
+        widest = std::ceil(candidates[sorted].bound);
+    if (farBound > widest) widest = std::ceil(farBound);
 
     dc.SetFont(grid->GetLabelFont());
-    int extent = std::max(widest, MeasureText(dc, grid->GetColLabelValue(col)));
+    int extent = std::max(static_cast<int>(widest), MeasureText(dc, grid->GetColLabelValue(col)));
     // As the grid does: a margin around text, or the default width for an empty column.
     extent = extent == 0 ? grid->GetDefaultColSize() : extent + 10;
     grid->SetColSize(col, extent);

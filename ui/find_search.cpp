@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
-#include <wx/checkbox.h>
 #include <wx/utils.h>
 
 #include "column_autosize.h"
@@ -43,26 +43,81 @@ Text NameOf(const TextHash<Text>& index, Text id) {
     return name == nullptr ? EmptyText : *name;
 }
 
-// Auto-sizes the location grid's columns 0 to 3 as AutoSizeColumn(col, true) would.
+// Width bounds of the grid's text fields for every location, kept in AllLocations order: worked
+// out once, in file order (where the texts lie in memory in sequence), then read per result row.
+class LocationFieldBounds {
+public:
+    enum Field { Name, Address, City, Postal, FieldCount };
+
+    const std::vector<float>& Of(wxGrid* grid, Field field) {
+        const wxString font = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
+        if (font != m_font || AllLocations.records.data() != m_base || AllLocations.records.size() != m_count) {
+            for (auto& bounds : m_bounds) bounds.clear();
+            m_font = font;
+            m_base = AllLocations.records.data();
+            m_count = AllLocations.records.size();
+        }
+        std::vector<float>& bounds = m_bounds[field];
+        if (bounds.empty() && m_count > 0) {
+            const TextWidthBound bound(grid);
+            bounds.resize(m_count);
+            for (size_t i = 0; i < m_count; ++i) bounds[i] = bound(FieldOf(AllLocations.records[i], field));
+        }
+        return bounds;
+    }
+
+    static std::string_view FieldOf(const LocationRecord& record, Field field) {
+        switch (field) {
+            case Name:
+                return record.name;
+            case Address:
+                return record.address;
+            case City:
+                return NameOf(CityNameHash, record.cityId);
+            default:
+                return record.postalCode;
+        }
+    }
+
+private:
+    std::vector<float> m_bounds[FieldCount];
+    wxString m_font;
+    const LocationRecord* m_base = nullptr;
+    size_t m_count = 0;
+};
+
+LocationFieldBounds FieldBounds;
+}  // namespace
+
 void AutoSizeLocationColumns(Corvana& panel) {
     wxGrid* grid = panel.m_locationGrid;
     const int rows = std::min(SearchResults.count, grid->GetNumberRows());
-    const auto name = [](int r) { return CellOr(SearchResults.records[r]->name); };
-    const auto address = [](int r) { return CellOr(SearchResults.records[r]->address); };
-    const auto city = [](int r) { return CellOr(NameOf(CityNameHash, SearchResults.records[r]->cityId)); };
-    const auto postal = [](int r) { return CellOr(SearchResults.records[r]->postalCode); };
-    const auto distance = [](int r) { return CellOr(NameOf(LocationDistanceHash, SearchResults.records[r]->id)); };
-    AutoSizeTextColumn(grid, 0, rows, name);
+    const LocationRecord* base = AllLocations.records.data();
+    const size_t count = AllLocations.records.size();
+    const auto sizeField = [&](int col, LocationFieldBounds::Field field) {
+        const std::vector<float>& bounds = FieldBounds.Of(grid, field);
+        const auto bytesOf = [field](int r) { return LocationFieldBounds::FieldOf(*SearchResults.records[r], field); };
+        const auto boundOf = [&](int r) {
+            const size_t index = static_cast<size_t>(SearchResults.records[r] - base);
+            return index < count ? bounds[index] : TextWidthBound(grid)(bytesOf(r));
+        };
+        AutoSizeTextColumn(grid, col, rows, bytesOf, wxString(), boundOf);
+    };
+    sizeField(0, LocationFieldBounds::Name);
     if (panel.m_filterMode) {
-        AutoSizeTextColumn(grid, 1, rows, address);
-        AutoSizeTextColumn(grid, 2, rows, city);
-        AutoSizeTextColumn(grid, 3, rows, postal);
+        sizeField(1, LocationFieldBounds::Address);
+        sizeField(2, LocationFieldBounds::City);
+        sizeField(3, LocationFieldBounds::Postal);
     } else {
+        // Radius results are one centre's list: few enough to bound directly.
+        const auto distance = [](int r) { return CellOr(NameOf(LocationDistanceHash, SearchResults.records[r]->id)); };
         AutoSizeTextColumn(grid, 1, rows, distance, wxGetTranslation(" miles"));
-        AutoSizeTextColumn(grid, 2, rows, address);
-        AutoSizeTextColumn(grid, 3, rows, city);
+        sizeField(2, LocationFieldBounds::Address);
+        sizeField(3, LocationFieldBounds::City);
     }
 }
+
+namespace {
 
 // The window side of one press of the button: everything the search run reports lands here.
 class SearchDisplay : public SearchObserver {

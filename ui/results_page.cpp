@@ -26,8 +26,7 @@ ClickOnLocationPanel::ClickOnLocationPanel(wxWindow* parent, wxWindowID id, cons
 
 ClickOnLocationPanel::~ClickOnLocationPanel() = default;
 
-bool ClickOnLocationPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                  long style) {
+bool ClickOnLocationPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     wxPanel::Create(parent, id, pos, size, style, "panel");
     SetFont(DetailFont(wxFONTWEIGHT_BOLD, false));
     SetBackgroundColour(White);
@@ -52,11 +51,9 @@ void ResultsSplitter::OnResize(wxSizeEvent& event) {
 GridPane::GridPane(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "panel") {}
 
-wxBEGIN_EVENT_TABLE(LocationGrid, wxGrid)
-    EVT_GRID_SELECT_CELL(LocationGrid::OnSelectCell)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LocationGrid, wxGrid) EVT_GRID_SELECT_CELL(LocationGrid::OnSelectCell) wxEND_EVENT_TABLE()
 
-LocationGrid::LocationGrid(wxWindow* parent, Corvana* panel, const wxPoint& pos, const wxSize& size)
+    LocationGrid::LocationGrid(wxWindow* parent, Corvana* panel, const wxPoint& pos, const wxSize& size)
     : wxGrid(parent, wxID_ANY, pos, size, wxWANTS_CHARS, "panel"), m_panel(panel) {
     SetRowLabelSize(0);
 }
@@ -124,8 +121,8 @@ void Corvana::BuildResultsPage() {
         return panel;
     };
     auto caption = [&](wxWindow* parent, wxWindowID id, const char* text) {
-        auto* label = new wxStaticText(parent, id, wxGetTranslation(text), wxDefaultPosition, wxDefaultSize, 0,
-                                       "message");
+        auto* label =
+            new wxStaticText(parent, id, wxGetTranslation(text), wxDefaultPosition, wxDefaultSize, 0, "message");
         label->SetFont(captionFont);
         parent->GetSizer()->Add(label, 1, wxALL, 5);
         return label;
@@ -149,7 +146,8 @@ void Corvana::BuildResultsPage() {
     wxPanel* right = makePanel();
     m_typeCaption = caption(right, wxID_ANY, "Location Type:");
     m_typeLabel = value(right, wxID_ANY);
-    m_mapLink = new LinkLabel(right, wxID_ANY, wxGetTranslation("Map of Location"), wxDefaultPosition, wxDefaultSize, 0);
+    m_mapLink =
+        new LinkLabel(right, wxID_ANY, wxGetTranslation("Map of Location"), wxDefaultPosition, wxDefaultSize, 0);
     m_mapLink->SetFont(linkFont);
     m_mapLink->SetForegroundColour(wxColour(0, 0, 160));
     m_mapLink->Show(false);

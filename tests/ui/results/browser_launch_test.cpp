@@ -1,11 +1,12 @@
 // Handing the map address to the browser: one argument whatever the map path holds, and the two failure paths.
+#include "browser_launch.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
 
 #include <wx/msgdlg.h>
 
-#include "browser_launch.h"
 #include "fake_browser.h"
 #include "results_fixture.h"
 

@@ -1,4 +1,6 @@
 // The fast column auto-size gives the widths that wxGrid::AutoSizeColumn gives, as width and as minimum.
+#include "column_autosize.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -6,7 +8,6 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 
-#include "column_autosize.h"
 #include "results_fixture.h"
 
 namespace {
@@ -75,11 +76,32 @@ TEST(ColumnAutoSizeTest, SameWidthsAsTheGrid) {
         grid->SetColSize(0, 3);
         grid->SetColMinimalWidth(0, 1);
         const std::vector<std::string>& texts = table->m_texts;
-        AutoSizeTextColumn(grid, 0, static_cast<int>(texts.size()), [&](int row) { return std::string_view(texts[row]); },
-                           c.suffix);
+        AutoSizeTextColumn(
+            grid, 0, static_cast<int>(texts.size()), [&](int row) { return std::string_view(texts[row]); }, c.suffix);
         EXPECT_EQ(grid->GetColSize(0), expected) << c.name;
         EXPECT_EQ(grid->GetColMinimalWidth(0), expectedMin) << c.name;
     }
+    frame->Destroy();
+    Settle(10);
+}
+
+// Thousands of texts of one width tie near the top: the column takes the next bound instead of
+// measuring them all, so it may come out a few pixels wider, never narrower.
+TEST(ColumnAutoSizeTest, ManyTiesStayWithinTheSlack) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ties", wxDefaultPosition, wxSize(600, 400));
+    auto* grid = new OpenGrid(frame, wxID_ANY);
+    frame->Show();
+    std::mt19937 rng(11);
+    std::vector<std::string> codes(20000);
+    for (auto& code : codes) code = std::to_string(10000 + rng() % 90000);
+    auto* table = new TextTable(codes, "");
+    grid->SetTable(table, true);
+    grid->AutoSizeColumn(0, true);
+    const int expected = grid->GetColSize(0);
+    AutoSizeTextColumn(grid, 0, static_cast<int>(codes.size()), [&](int row) { return std::string_view(codes[row]); });
+    EXPECT_GE(grid->GetColSize(0), expected);
+    EXPECT_LE(grid->GetColSize(0), expected + static_cast<int>(WidthBoundSlack(5)) + 1);
+    EXPECT_EQ(grid->GetColMinimalWidth(0), grid->GetColSize(0));
     frame->Destroy();
     Settle(10);
 }

@@ -33,10 +33,13 @@ FakeBrowser::FakeBrowser(bool withCommand) {
     // Each call writes its own file and moves it into place whole, so calls never mix.
     const std::string calls = (m_dir / "calls").string();
     std::filesystem::create_directories(calls);
-    Write(script, "#!/bin/sh\n"
-                  "out='" + calls + "'/$$\n"
-                  "{ echo \"call $#\"; for a in \"$@\"; do printf '%s' \"$a\" | od -An -tx1 -v | tr -d ' \\n'; echo; "
-                  "done; } > \"$out.tmp\" && mv \"$out.tmp\" \"$out.call\"\n");
+    Write(script,
+          "#!/bin/sh\n"
+          "out='" +
+              calls +
+              "'/$$\n"
+              "{ echo \"call $#\"; for a in \"$@\"; do printf '%s' \"$a\" | od -An -tx1 -v | tr -d ' \\n'; echo; "
+              "done; } > \"$out.tmp\" && mv \"$out.tmp\" \"$out.call\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::string entry = "[Desktop Entry]\nType=Application\nName=Recording Browser\nMimeType=text/html;\n";
     if (withCommand) entry += "Exec=" + script.string() + " %u\n";

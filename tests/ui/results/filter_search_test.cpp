@@ -195,8 +195,8 @@ TEST_F(FilterSearchTest, EmptyResult) {
     EXPECT_EQ(LocationRows(), 0);
     EXPECT_EQ(m_panel->m_providerGrid->GetNumberRows(), 0);
     EXPECT_EQ(m_panel->m_selectedLocationId, "-1");
-    for (TruncatedLabel* label : {m_panel->m_nameLabel, m_panel->m_detailLabel, m_panel->m_typeLabel,
-                                  m_panel->m_certifiedLabel})
+    for (TruncatedLabel* label :
+         {m_panel->m_nameLabel, m_panel->m_detailLabel, m_panel->m_typeLabel, m_panel->m_certifiedLabel})
         EXPECT_EQ(label->GetLabel(), " ");
     EXPECT_FALSE(m_panel->m_mapLink->IsShown());
     EXPECT_FALSE(m_panel->m_internetNote->IsShown());
@@ -210,12 +210,12 @@ TEST_F(FilterSearchTest, CertifiedFlagOnlyExactlyOne) {
         const char* name;
         const char* shown;
     } cases[] = {
-        {"Aroma Cafe", "Yes"},       // "1"
-        {"Grand Central Station Main Hall", "No"},  // "01"
+        {"Aroma Cafe", "Yes"},                                       // "1"
+        {"Grand Central Station Main Hall", "No"},                   // "01"
         {"Airport Terminal Two Departure Lounge North Wing", "No"},  // "yes"
-        {"Harbor Hotel", "No"},      // "1 "
-        {"Book Nook", "No"},         // empty
-        {"Zed Bar", "No"},           // "Y"
+        {"Harbor Hotel", "No"},                                      // "1 "
+        {"Book Nook", "No"},                                         // empty
+        {"Zed Bar", "No"},                                           // "Y"
     };
     Choose(StateChoice, "Massachusetts");
     Choose(CityChoice, "Boston");

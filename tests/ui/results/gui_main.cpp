@@ -1,6 +1,5 @@
 // Test entry for the results-page tests: starts wxWidgets on the display, turns asserts into failures.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include <wx/app.h>
@@ -20,8 +19,8 @@ protected:
 };
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " "
-                                          << msg.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
 }  // namespace
 

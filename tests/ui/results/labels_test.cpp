@@ -1,11 +1,12 @@
 // The shortening rule of the detail labels, and the map link opening the browser on either mouse button.
+#include "labels.h"
+
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
 #include "browser_launch.h"
 #include "fake_browser.h"
-#include "labels.h"
 #include "results_fixture.h"
 
 namespace {
@@ -30,14 +31,14 @@ TEST_F(LabelsTest, ShorteningRule) {
         const char* shortened;
     } cases[] = {
         {"", ""},
-        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},  // exactly 30
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},      // exactly 30
         {"abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz0123..."},  // 31, no blank
         // Blanks at 7, 16, 20, 25 and 30: the one at 30 is outside the first 30 characters.
         {"abcdefg hijklmno pqr stuv wxyz 12345", "abcdefg hijklmno pqr stuv..."},
         {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "abcdefghijklmnopqrstuvwxyz0123..."},  // 40, no blank
         {" bcdefghijklmnopqrstuvwxyz0123456789", "..."},  // only blank is the first character
         {"abcdefghijklmnopqrstuvwxyz0123 56789", "abcdefghijklmnopqrstuvwxyz0123..."},  // first blank at 30
-        {"abcdefghijklmnopqrstuvwxy  0123456", "abcdefghijklmnopqrstuvwxy ..."},  // two blanks side by side
+        {"abcdefghijklmnopqrstuvwxy  0123456", "abcdefghijklmnopqrstuvwxy ..."},        // two blanks side by side
         {"abcdefghijklmnopqrstuvw\txyz0123456", "abcdefghijklmnopqrstuvw\txyz012..."},  // a tab is no blank
         {"Grand Central Station Main Hall", "Grand Central Station Main..."},
         {"Airport Terminal Two Departure Lounge North Wing", "Airport Terminal Two..."},

@@ -35,13 +35,13 @@ TEST_F(RadiusTest, AroundACityKeepsCentroidOrderAndShowsDistances) {
     ChooseRadius("5");
     const auto updates = Find();
     EXPECT_EQ(Values(updates), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(Messages(updates),
-              (std::vector<wxString>{"Gathering results for radius search...", "Loading mapping data...please be patient",
-                                     "Gathering results for radius search..."}));
+    EXPECT_EQ(Messages(updates), (std::vector<wxString>{"Gathering results for radius search...",
+                                                        "Loading mapping data...please be patient",
+                                                        "Gathering results for radius search..."}));
     for (const auto& u : updates) EXPECT_FALSE(u.frameEnabled);
-    EXPECT_EQ(ResultNames(), (std::vector<wxString>{"Book Nook", "Aroma Cafe",
-                                                    "Airport Terminal Two Departure Lounge North Wing",
-                                                    "Grand Central Station Main Hall"}));
+    EXPECT_EQ(ResultNames(),
+              (std::vector<wxString>{"Book Nook", "Aroma Cafe", "Airport Terminal Two Departure Lounge North Wing",
+                                     "Grand Central Station Main Hall"}));
     EXPECT_EQ(ColumnLabels(), (std::vector<wxString>{"Location", "Distance", "Address", "City", "Postal Code"}));
     EXPECT_EQ(Cell(0, 1), "0.4 miles");
     EXPECT_EQ(Cell(3, 1), "5 miles");

@@ -7,7 +7,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/time.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/evtloop.h>
@@ -15,6 +14,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "hotspot_reader.h"
@@ -70,8 +70,9 @@ void WriteFixtureData(const std::filesystem::path& dir) {
     WriteBytes(dir / "states.txt", "3|States\r\n40|1|Massachusetts\r\n41|1|New York\r\n50|2|Ontario\r\n");
     WriteBytes(dir / "cities.txt",
                "4|Cities\r\n301|40|1|Boston\r\n302|40|1|Cambridge\r\n303|41|1|New York City\r\n401|50|2|Ottawa\r\n");
-    WriteBytes(dir / "distancecityctr.txt", "301,B05,0.4\r\n301,B01,2.5\r\n301,ZZZ,1\r\n301,B03,4.9\r\n301,B02,5\r\n"
-                                            "301,B04,5.01\r\n303,N02,1\r\n");
+    WriteBytes(dir / "distancecityctr.txt",
+               "301,B05,0.4\r\n301,B01,2.5\r\n301,ZZZ,1\r\n301,B03,4.9\r\n301,B02,5\r\n"
+               "301,B04,5.01\r\n303,N02,1\r\n");
     WriteBytes(dir / "distancezipctr.txt", "1,02134,B08,0.2\r\n1,02134,B05,3\r\n2,K1A 0B1,O01,0\r\n");
     WriteBytes(dir / "distancestatectr.txt", "41,N01,3\r\n41,N02,7\r\n40,B12,1\r\n");
 }
@@ -171,9 +172,7 @@ wxString ResultsTest::CountLine() const { return m_panel->m_countBar->m_message-
 
 wxString ResultsTest::Cell(int row, int col) const { return m_panel->m_locationGrid->GetCellValue(row, col); }
 
-wxString ResultsTest::ProviderCell(int row, int col) const {
-    return m_panel->m_providerGrid->GetCellValue(row, col);
-}
+wxString ResultsTest::ProviderCell(int row, int col) const { return m_panel->m_providerGrid->GetCellValue(row, col); }
 
 int ResultsTest::LocationRows() const { return m_panel->m_locationGrid->GetNumberRows(); }
 

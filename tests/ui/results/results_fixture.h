@@ -1,9 +1,8 @@
 // A main window on a small data set, with modal dialogs answered and recorded, for the results-page tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,6 @@
 // The results page as built, its fixed sash, row selection, the provider grid and the tables' SyncView.
+#include "results_page.h"
+
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -8,7 +10,6 @@
 #include "grid_tables.h"
 #include "labels.h"
 #include "results_fixture.h"
-#include "results_page.h"
 #include "search_panel.h"
 #include "tables.h"
 
@@ -26,8 +27,8 @@ TEST_F(ResultsPageTest, EmptyBeforeTheFirstSearch) {
     EXPECT_EQ(m_panel->m_locationGrid->GetTable(), nullptr);
     EXPECT_EQ(m_panel->m_providerGrid->GetTable(), nullptr);
     EXPECT_EQ(CountLine(), " ");
-    for (TruncatedLabel* label : {m_panel->m_nameLabel, m_panel->m_detailLabel, m_panel->m_typeLabel,
-                                  m_panel->m_certifiedLabel}) {
+    for (TruncatedLabel* label :
+         {m_panel->m_nameLabel, m_panel->m_detailLabel, m_panel->m_typeLabel, m_panel->m_certifiedLabel}) {
         EXPECT_EQ(label->GetLabel(), " ");
         EXPECT_EQ(label->m_fullText, " ");
     }
