@@ -34,11 +34,11 @@ void TruncatedLabel::ShortenLine(const wxString& text) {
 wxBEGIN_EVENT_TABLE(LinkLabel, TruncatedLabel)
     EVT_RIGHT_DOWN(LinkLabel::OnClick)
     EVT_LEFT_DOWN(LinkLabel::OnClick)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
-                         long style)
+LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                     long style)
     : TruncatedLabel(parent, id, label, pos, size, style) {}
 
 void LinkLabel::OnClick(wxMouseEvent&) { OpenInBrowser(m_fullText); }

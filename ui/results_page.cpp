@@ -54,10 +54,10 @@ GridPane::GridPane(wxWindow* parent)
 // clang-format off
 wxBEGIN_EVENT_TABLE(LocationGrid, wxGrid)
     EVT_GRID_SELECT_CELL(LocationGrid::OnSelectCell)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    LocationGrid::LocationGrid(wxWindow* parent, Corvana* panel, const wxPoint& pos, const wxSize& size)
+LocationGrid::LocationGrid(wxWindow* parent, Corvana* panel, const wxPoint& pos, const wxSize& size)
     : wxGrid(parent, wxID_ANY, pos, size, wxWANTS_CHARS, "panel"), m_panel(panel) {
     SetRowLabelSize(0);
 }
