@@ -33,13 +33,16 @@ TEST_F(ProgramExitTest, MissingPictureEndsWithExitCodeZeroAfterTheMessage) {
         _exit(127);
     }
     // Wait for the message, check that no main window is up, and press its OK button.
+    // Only the child's windows count: this process has windows of its own.
+    const std::string ofChild = " --pid " + std::to_string(child);
     std::string dialog;
     for (int i = 0; i < 100 && dialog.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        dialog = Shell("xdotool search --onlyvisible --name '^User Action Required$' 2>/dev/null | head -1");
+        dialog = Shell("xdotool search --all --onlyvisible" + ofChild +
+                       " --name '^User Action Required$' 2>/dev/null | head -1");
     }
     EXPECT_FALSE(dialog.empty()) << "no message window appeared";
-    EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Ardenlo$' 2>/dev/null"), "");
+    EXPECT_EQ(Shell("xdotool search --all --onlyvisible" + ofChild + " --name '^Ardenlo$' 2>/dev/null"), "");
     if (!dialog.empty()) {
         dialog.pop_back();
         Shell("xdotool windowfocus --sync " + dialog + " key Return 2>/dev/null");
