@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "raw_file.h"
@@ -35,13 +34,16 @@ void UnscrambleBuffer(char* buffer, const char* key, long length) {
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key);
     const auto total = static_cast<size_t>(length);
     size_t j = 0;
-    if (keyLength <= 64) {
-        // One whole key's worth of 64 bytes at a time lets the compiler use vector XORs.
-        unsigned char block[64];
-        for (size_t i = 0; i < 64; ++i) block[i] = keyBytes[i % keyLength];
-        const size_t period = 64 - 64 % keyLength;
-        for (; j + period <= total; j += period) {
-            for (size_t i = 0; i < period; ++i) bytes[j + i] ^= block[i];
+    if (64 % keyLength == 0) {
+        // The key repeats evenly in 64 bytes, so whole blocks XOR as eight machine words.
+        uint64_t block[8];
+        auto* blockBytes = reinterpret_cast<unsigned char*>(block);
+        for (size_t i = 0; i < 64; ++i) blockBytes[i] = keyBytes[i % keyLength];
+        for (; j + 64 <= total; j += 64) {
+            uint64_t words[8];
+            std::memcpy(words, bytes + j, 64);
+            for (int w = 0; w < 8; ++w) words[w] ^= block[w];
+            std::memcpy(bytes + j, words, 64);
         }
     }
     for (; j < total; ++j) bytes[j] ^= keyBytes[j % keyLength];
@@ -73,8 +75,11 @@ void ParseLocationData(char* text, long length) {
         switch (phase) {
             case Phase::Count:
                 HotspotCount = ReadCount(value);
-                AllLocations.records.reserve(std::min<size_t>(std::max(HotspotCount, 0), mostRecords()));
-                TheLocationProviderMap.ReserveRows(std::min<size_t>(std::max(HotspotCount, 0), mostRecords()));
+            {
+                const size_t room = std::min<size_t>(std::max(HotspotCount, 0), mostRecords());
+                AllLocations.records.reserve(room);
+                TheLocationProviderMap.Reserve(room);
+            }
                 phase = Phase::Date;
                 continue;
             case Phase::Date:
@@ -138,7 +143,7 @@ void LoadLocationFile() {
         _close(fd);
         return;
     }
-    char* buffer = new (std::nothrow) char[static_cast<size_t>(length) + 1];
+    char* buffer = AllocateTextBuffer(static_cast<size_t>(length) + 1);
     if (buffer == nullptr) {
         std::fputs("Error:  Failed to malloc ptr.\n", stderr);
         _close(fd);
@@ -151,7 +156,7 @@ void LoadLocationFile() {
         // The parsed fields point into the buffer: it becomes the pool of their texts.
         KeepInTextPool(buffer);
     } else {
-        delete[] buffer;
+        FreeTextBuffer(buffer);
     }
     _close(fd);
 }

@@ -1,6 +1,7 @@
 // Definitions of the process-wide tables, in the order in which they must be constructed.
 #include "tables.h"
 
+#include "result_set.h"
 #include "text_pool.h"
 
 int32_t HotspotCount = 0;
@@ -65,5 +66,6 @@ void ResetStore() {
     LocationTypeNameHash = TextHash<Text>(EmptyText);
     SearchResults = {};
     MatchBuffer = {};
+    ForgetSortKeys();
     ReleaseTextPool();
 }

@@ -67,7 +67,7 @@ struct LookupTable {
 struct LocationArray {
     // Reserved before the first record and filled only during the load, so references into it
     // stay valid once the load is over.
-    std::vector<LocationRecord> records;
+    BigVector<LocationRecord> records;
 
     int32_t LastIndex() const { return static_cast<int32_t>(records.size()) - 1; }
     int32_t Count() const { return static_cast<int32_t>(records.size()); }
@@ -106,7 +106,7 @@ public:
 
 // The current result set, or the matches collected by one search step.
 struct ResultArray {
-    std::vector<const LocationRecord*> records;  // references into AllLocations
+    BigVector<const LocationRecord*> records;  // references into AllLocations
     int32_t count = 0;
 };
 

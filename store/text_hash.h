@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "big_allocator.h"
 #include "text_arena.h"
 
 using Text = const char*;  // NUL-terminated bytes that live for the whole run
@@ -44,8 +46,8 @@ public:
 private:
     void Rehash(size_t buckets);
 
-    std::vector<std::string_view> m_keys;  // slot -> key
-    std::vector<uint32_t> m_buckets;       // hash position -> slot, or None
+    BigVector<std::string_view> m_keys;  // slot -> key
+    BigVector<uint32_t> m_buckets;       // hash position -> slot, or None
 };
 }  // namespace detail
 
@@ -91,7 +93,7 @@ public:
 
 private:
     detail::KeyTable m_keys;
-    std::vector<V> m_values;
+    BigVector<V> m_values;
     V m_empty;
     TextArena m_ownKeys;
 };
@@ -115,9 +117,21 @@ public:
     public:
         class iterator {
         public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Row;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Row*;
+            using reference = const Row&;
+
+            iterator() = default;
             iterator(const TextMultiMap* map, uint32_t run, uint32_t pos) : m_map(map), m_run(run), m_pos(pos) {}
             const Row& operator*() const { return m_map->m_rows[m_map->m_runs[m_run].first + m_pos]; }
             const Row* operator->() const { return &**this; }
+            iterator operator++(int) {
+                iterator old = *this;
+                ++*this;
+                return old;
+            }
             iterator& operator++() {
                 if (++m_pos == m_map->m_runs[m_run].count) {
                     m_run = m_map->m_runs[m_run].next;
@@ -128,9 +142,9 @@ public:
             bool operator==(const iterator& o) const { return m_run == o.m_run && m_pos == o.m_pos; }
 
         private:
-            const TextMultiMap* m_map;
-            uint32_t m_run;
-            uint32_t m_pos;
+            const TextMultiMap* m_map = nullptr;
+            uint32_t m_run = NoRun;
+            uint32_t m_pos = 0;
         };
 
         RowList(const TextMultiMap* map, uint32_t firstRun) : m_map(map), m_firstRun(firstRun) {}
@@ -190,14 +204,20 @@ public:
 
     size_t KeyCount() const { return m_keys.Size(); }
     size_t RowCount() const { return m_rows.size(); }
-    void ReserveRows(size_t rows) { m_rows.reserve(rows); }
+    // Room for this many rows, and for as many keys, which is the most they can bring.
+    void Reserve(size_t rows) {
+        m_rows.reserve(rows);
+        m_runs.reserve(rows);
+        m_entries.reserve(rows);
+        m_keys.Reserve(rows);
+    }
 
 private:
     static constexpr uint32_t NoRun = UINT32_MAX;
 
     detail::KeyTable m_keys;
-    std::vector<Entry> m_entries;  // by key slot
-    std::vector<Run> m_runs;
-    std::vector<Row> m_rows;  // in order of arrival
+    BigVector<Entry> m_entries;  // by key slot
+    BigVector<Run> m_runs;
+    BigVector<Row> m_rows;  // in order of arrival
     uint32_t m_lastSlot = detail::KeyTable::None;
 };

@@ -3,7 +3,12 @@
 
 #include <cstddef>
 
-// Takes ownership of a buffer allocated with new char[].
+// A buffer for a whole data file; null when memory runs out. Large buffers ask for huge pages,
+// since first-touch page faults otherwise cost more than reading and parsing the file.
+char* AllocateTextBuffer(size_t size);
+void FreeTextBuffer(char* buffer);
+
+// Takes ownership of a buffer from AllocateTextBuffer.
 void KeepInTextPool(char* buffer);
 // Only for tests and tools that load the store again: every stored text dies with it.
 void ReleaseTextPool();

@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/string.h>
+
+#include "text_pool.h"
 
 namespace {
 
@@ -64,20 +65,21 @@ FileBytes ReadWholeFile(const std::string& name) {
             errno = EISDIR;
         }
         wxLogSysError(_("can't open file '%s'"), wxString(name.c_str(), wxConvFile));
-        file.data = new char[1]{'\0'};
+        file.data = AllocateTextBuffer(1);
+        if (file.data != nullptr) file.data[0] = '\0';
         return file;
     }
 
     size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
-    char* data = new (std::nothrow) char[capacity + 1];
+    char* data = AllocateTextBuffer(capacity + 1);
     size_t length = 0;
     while (data != nullptr) {
         if (length == capacity) {
             // The file grew, or its size was unknown: make room and read on.
-            char* bigger = new (std::nothrow) char[capacity * 2 + 1];
+            char* bigger = AllocateTextBuffer(capacity * 2 + 1);
             if (bigger == nullptr) break;
             std::copy(data, data + length, bigger);
-            delete[] data;
+            FreeTextBuffer(data);
             data = bigger;
             capacity *= 2;
         }
@@ -88,7 +90,8 @@ FileBytes ReadWholeFile(const std::string& name) {
     }
     ::close(fd);
     if (data == nullptr) {
-        file.data = new char[1]{'\0'};
+        file.data = AllocateTextBuffer(1);
+        if (file.data != nullptr) file.data[0] = '\0';
         return file;
     }
     data[length] = '\0';

@@ -1,10 +1,11 @@
 // A temporary working directory for tests that read data files, and a clean store per test.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+
+#include <wx/log.h>
 
 #include "tables.h"
 

@@ -1,0 +1,35 @@
+// An allocator for the store's large arrays that asks the kernel for huge pages.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "text_pool.h"
+
+// First-touch page faults dominate filling arrays of a hundred megabytes; huge pages take
+// them in 2 MB steps instead of 4 KB ones. Small arrays go to malloc as usual.
+template <class T>
+struct BigAllocator {
+    using value_type = T;
+
+    BigAllocator() = default;
+    template <class U>
+    BigAllocator(const BigAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        char* memory = AllocateTextBuffer(n * sizeof(T));
+        if (memory == nullptr) throw std::bad_alloc();
+        return reinterpret_cast<T*>(memory);
+    }
+    void deallocate(T* p, size_t) { FreeTextBuffer(reinterpret_cast<char*>(p)); }
+
+    template <class U>
+    bool operator==(const BigAllocator<U>&) const {
+        return true;
+    }
+};
+
+template <class T>
+using BigVector = std::vector<T, BigAllocator<T>>;

@@ -1,0 +1,182 @@
+// The decisions of one "Find Locations" search, free of any window.
+#include "hotspot_search.h"
+
+#include "centroid_loaders.h"
+#include "radius_search.h"
+#include "tables.h"
+#include "text_compare.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+const char* SearchMessageText(SearchMessage message) {
+    switch (message) {
+        case SearchMessage::GatheringResults:
+            return "Gathering results...";
+        case SearchMessage::GatheringRadiusResults:
+            return "Gathering results for radius search...";
+        case SearchMessage::LoadingMappingData:
+            return "Loading mapping data...please be patient";
+    }
+    return "";
+}
+
+bool IsAnyId(std::string_view id) {
+    RefreshCaseTables();
+    return CompareNoCase(id, std::string_view(AnyId)) == 0;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    return text;
+}
+
+std::vector<FilterStep> FilterSteps(const SearchCriteria& criteria) {
+    std::vector<FilterStep> steps;
+    // Only the most specific of city, state and country narrows the search.
+    if (!IsAnyId(criteria.cityId)) {
+        steps.push_back({KeyCity, criteria.cityId});
+    } else if (!IsAnyId(criteria.stateId)) {
+        steps.push_back({KeyState, criteria.stateId});
+    } else if (!IsAnyId(criteria.countryId)) {
+        steps.push_back({KeyCountry, criteria.countryId});
+    }
+    if (!IsAnyId(criteria.providerId)) steps.push_back({KeyProvider, criteria.providerId});
+    if (!IsAnyId(criteria.locationTypeId)) steps.push_back({KeyLocationType, criteria.locationTypeId});
+    const std::string_view postalCode = TrimBlanks(criteria.postalCode);
+    if (!postalCode.empty()) steps.push_back({KeyPostalCode, std::string(postalCode)});
+    if (criteria.freeOnly) steps.push_back({KeyPayment, "2"});
+    return steps;
+}
+
+CentreKind RadiusCentre(const SearchCriteria& criteria) {
+    if (!TrimBlanks(criteria.postalCode).empty()) {
+        return IsAnyId(criteria.countryId) ? CentreKind::CountryRequired : CentreKind::PostalCode;
+    }
+    if (!IsAnyId(criteria.cityId)) return CentreKind::City;
+    if (!IsAnyId(criteria.stateId)) return CentreKind::State;
+    return CentreKind::None;
+}
+
+std::string ResultCountLine(const SearchOutcome& outcome) {
+    std::string line = " " + std::to_string(outcome.count);
+    if (outcome.mode != SearchMode::Radius)
+        return line + (outcome.count == 1 ? " Location found." : " Locations found.");
+    line += outcome.count == 1 ? " Location found within " : " Locations found within ";
+    return line + outcome.radius + " mile(s) of center of " + outcome.centreName;
+}
+
+SearchOutcome HotspotSearch::Run(const SearchCriteria& criteria) {
+    const std::string_view radius = TrimBlanks(criteria.radius);
+    if (radius.empty()) return RunFilterSearch(criteria);
+    return RunRadiusSearch(criteria, radius);
+}
+
+void HotspotSearch::Advance(SearchMessage message) { m_observer.Progress(++m_progress, message); }
+
+void HotspotSearch::ApplyFilter(SearchKey key, const char* value) {
+    SortResults(key);
+    Advance(SearchMessage::GatheringResults);
+    ExtractMatches(value, key);
+    Advance(SearchMessage::GatheringResults);
+    m_observer.StepDone();
+}
+
+SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
+    m_progress = 0;
+    m_observer.SearchStarted(SearchMode::Filter);
+    const std::vector<FilterStep> steps = FilterSteps(criteria);
+    ResetResults();
+    if (m_flags.needLocationTable) {
+        m_observer.CreateLocationTable();
+        m_flags.needLocationTable = false;
+    }
+    for (const FilterStep& step : steps) {
+        ApplyFilter(step.key, step.value.c_str());
+        Advance(SearchMessage::GatheringResults);
+    }
+    SortResults(KeyName);
+    Advance(SearchMessage::GatheringResults);
+    m_observer.SearchEnded(SearchMode::Filter);
+
+    SearchOutcome outcome;
+    outcome.mode = SearchMode::Filter;
+    outcome.count = SearchResults.count;
+    outcome.found = SearchResults.count != 0;
+    return outcome;
+}
+
+template <class Load>
+void HotspotSearch::LoadOnce(bool& needed, LazyLoad what, Load load) {
+    if (!needed) return;
+    Advance(SearchMessage::LoadingMappingData);
+    m_observer.LoadStarted(what);
+    load();
+    m_observer.LoadFinished(what);
+    Advance(SearchMessage::GatheringRadiusResults);
+    needed = false;
+}
+
+SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
+    const std::string_view postalCode = TrimBlanks(criteria.postalCode);
+    const CentreKind centre = RadiusCentre(criteria);
+    SearchOutcome outcome;
+    if (centre == CentreKind::CountryRequired) {
+        outcome.mode = SearchMode::CountryRequired;
+        outcome.count = SearchResults.count;
+        return outcome;
+    }
+
+    m_progress = 0;
+    m_observer.SearchStarted(SearchMode::Radius);
+    if (m_flags.needLocationTable) {
+        m_observer.CreateLocationTable();
+        m_flags.needLocationTable = false;
+    }
+    if (m_flags.needLocationIndex) {
+        m_observer.LoadStarted(LazyLoad::LocationIndex);
+        BuildLocationIndex();
+        m_observer.LoadFinished(LazyLoad::LocationIndex);
+        Advance(SearchMessage::GatheringRadiusResults);
+        m_flags.needLocationIndex = false;
+    }
+
+    bool found = false;
+    switch (centre) {
+        case CentreKind::PostalCode:
+            LoadOnce(m_flags.needPostalDistances, LazyLoad::PostalDistances, LoadPostalDistances);
+            found = SearchPostalRadius(criteria.countryId, postalCode, radius, criteria.locationTypeId,
+                                       criteria.providerId, criteria.freeOnly);
+            outcome.centreName = postalCode;
+            break;
+        case CentreKind::City:
+            LoadOnce(m_flags.needCityDistances, LazyLoad::CityDistances, LoadCityDistances);
+            found = SearchCityRadius(criteria.cityId, radius, criteria.locationTypeId, criteria.providerId,
+                                     criteria.freeOnly);
+            if (found) outcome.centreName = CityNameHash[criteria.cityId];
+            break;
+        case CentreKind::State:
+            LoadOnce(m_flags.needStateDistances, LazyLoad::StateDistances, LoadStateDistances);
+            found = SearchStateRadius(criteria.stateId, radius, criteria.locationTypeId, criteria.providerId,
+                                      criteria.freeOnly);
+            if (found) outcome.centreName = StateNameHash[criteria.stateId];
+            break;
+        case CentreKind::None:
+        case CentreKind::CountryRequired:
+            break;
+    }
+    m_observer.SearchEnded(SearchMode::Radius);
+
+    // No centre, or nothing within the radius: the criteria still narrow a plain filter search.
+    if (!found) return RunFilterSearch(criteria);
+
+    outcome.mode = SearchMode::Radius;
+    outcome.found = true;
+    outcome.count = SearchResults.count;
+    outcome.radius = radius;
+    return outcome;
+}

@@ -1,0 +1,16 @@
+// The three radius searches: locations within a radius of a postal code, a city or a state.
+#pragma once
+
+#include <string_view>
+
+// Each replaces SearchResults by the locations of the centre's centroid list, in list order, whose
+// distance is within radius and which pass the location-type and provider filters ("1000000" for
+// any) and, with freeOnly, are not pay service; the distance of each hit goes to
+// LocationDistanceHash. True when at least one location was kept; false with nothing changed when
+// the centre is not in its map.
+bool SearchPostalRadius(std::string_view countryId, std::string_view postalCode, std::string_view radius,
+                        std::string_view locationTypeId, std::string_view providerId, bool freeOnly);
+bool SearchCityRadius(std::string_view cityId, std::string_view radius, std::string_view locationTypeId,
+                      std::string_view providerId, bool freeOnly);
+bool SearchStateRadius(std::string_view stateId, std::string_view radius, std::string_view locationTypeId,
+                       std::string_view providerId, bool freeOnly);

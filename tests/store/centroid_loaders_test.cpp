@@ -1,0 +1,95 @@
+// Loading the centroid tables and building the location index.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "centroid_loaders.h"
+#include "hotspot_reader.h"
+#include "test_dir.h"
+
+namespace {
+
+using CentroidLoadersTest = StoreTest;
+
+template <class Map>
+std::vector<std::string> PairsOf(const Map& map, const std::string& key) {
+    std::vector<std::string> pairs;
+    for (const DistancePair& p : map.Find(key)) pairs.push_back(S(p.locationId) + "@" + S(p.distance));
+    return pairs;
+}
+
+TEST_F(CentroidLoadersTest, PostalKeyJoinsCountryAndCodeUnchanged) {
+    WriteFile("distancezipctr.txt", "1,K1A 0B1,77,3.2\r\n1 , 021 , 78 , 0.5\r\n2,021,79,1\r\n");
+    LoadPostalDistances();
+    EXPECT_EQ(PairsOf(ThePostalDistanceMap, "1|K1A 0B1"), (std::vector<std::string>{"77@3.2"}));
+    EXPECT_EQ(PairsOf(ThePostalDistanceMap, "1|021"), (std::vector<std::string>{"78@0.5"}));
+    EXPECT_EQ(PairsOf(ThePostalDistanceMap, "2|021"), (std::vector<std::string>{"79@1"}));
+    EXPECT_TRUE(PairsOf(ThePostalDistanceMap, "1|k1a 0b1").empty());
+    EXPECT_EQ(ThePostalDistanceMap.KeyCount(), 3u);
+}
+
+TEST_F(CentroidLoadersTest, ScatteredLinesOfOneCentreCollectInFileOrder) {
+    WriteFile("distancecityctr.txt", "301,A,0.4\r\n302,B,1\r\n301,C,2.5\r\n301,A,0.4\r\n");
+    LoadCityDistances();
+    EXPECT_EQ(PairsOf(TheCityDistanceMap, "301"), (std::vector<std::string>{"A@0.4", "C@2.5", "A@0.4"}));
+    EXPECT_EQ(PairsOf(TheCityDistanceMap, "302"), (std::vector<std::string>{"B@1"}));
+}
+
+TEST_F(CentroidLoadersTest, FileEndsAddNoEmptyPairs) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"final break", "40,A,1\r\n40,B,2\r\n", {"A@1", "B@2"}},
+        {"empty lines after", "40,A,1\r\n40,B,2\r\n\r\n\n\r\n", {"A@1", "B@2"}},
+        {"no final break", "40,A,1\r\n40,B,2", {"A@1", "B@2"}},
+        {"short last line", "40,A,1\r\n40,B", {"A@1", "B@"}},
+        {"blank line", "40,A,1\r\n   \r\n40,B,2\r\n", {"A@1"}},
+    };
+    for (const auto& c : cases) {
+        ResetStore();
+        WriteFile("distancestatectr.txt", c.file);
+        LoadStateDistances();
+        EXPECT_EQ(PairsOf(TheStateDistanceMap, "40"), c.expected) << c.name;
+    }
+}
+
+TEST_F(CentroidLoadersTest, MissingWordShiftsTheFollowingGroups) {
+    WriteFile("distancecityctr.txt", "301,A\r\n301,B,2\r\n");
+    LoadCityDistances();
+    EXPECT_EQ(PairsOf(TheCityDistanceMap, "301"), (std::vector<std::string>{"A@301"}));
+    EXPECT_EQ(PairsOf(TheCityDistanceMap, "B"), (std::vector<std::string>{"2@"}));
+}
+
+TEST_F(CentroidLoadersTest, MissingTableLeavesOnlyItsMapEmpty) {
+    WriteFile("distancezipctr.txt", "1,02134,A,1\r\n");
+    WriteFile("distancecityctr.txt", "301,A,1\r\n");
+    {
+        wxLogNull quiet;
+        LoadStateDistances();
+    }
+    LoadPostalDistances();
+    LoadCityDistances();
+    EXPECT_EQ(TheStateDistanceMap.KeyCount(), 0u);
+    EXPECT_EQ(ThePostalDistanceMap.KeyCount(), 1u);
+    EXPECT_EQ(TheCityDistanceMap.KeyCount(), 1u);
+}
+
+TEST_F(CentroidLoadersTest, LocationIndexLeadsToTheLastRecordOfAnId) {
+    WriteHotspots("3|d|\r\n"
+                  "A|first|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n"
+                  "B|b|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n"
+                  "A|second|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n");
+    LoadLocationFile();
+    BuildLocationIndex();
+    ASSERT_EQ(LocationRecordHash.size(), 2u);
+    EXPECT_EQ(LocationRecordHash["A"], &AllLocations.records[2]);
+    EXPECT_EQ(LocationRecordHash["B"], &AllLocations.records[1]);
+    // Subscripting an unknown id yields null and enters the id.
+    EXPECT_EQ(LocationRecordHash["C"], nullptr);
+    EXPECT_EQ(LocationRecordHash.size(), 3u);
+}
+
+}  // namespace

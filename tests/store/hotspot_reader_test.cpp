@@ -1,0 +1,251 @@
+// Reading the scrambled hotspot database into the store.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hotspot_reader.h"
+#include "scramble_key.h"
+#include "test_dir.h"
+
+namespace {
+
+// One hotspot record: sixteen "|"-terminated fields with the given id, name and provider data.
+std::string Record(const std::string& id, const std::string& name = "Cafe", const std::string& provider = "7",
+                   const std::string& ssid = "ssid", const std::string& payment = "2") {
+    return id + "|" + name + "|3|1|1 Main St|Upstairs|301|40|1|02134|?m=1|" + provider + "|$2.95|" + ssid + "|" +
+           payment + "|2|\r\n";
+}
+
+std::vector<ProviderRow> RowsOf(const std::string& id) { return TheLocationProviderMap.Find(id).ToVector(); }
+
+std::vector<std::string> Ids() {
+    std::vector<std::string> ids;
+    for (const LocationRecord& r : AllLocations.records) ids.emplace_back(r.id);
+    return ids;
+}
+
+class HotspotReaderTest : public StoreTest {
+protected:
+    void Load(const std::string& plain) {
+        WriteHotspots(plain);
+        LoadLocationFile();
+    }
+    // Runs LoadLocationFile and returns what it wrote to stderr.
+    std::string LoadCapturingErrors() {
+        testing::internal::CaptureStderr();
+        LoadLocationFile();
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(HotspotReaderTest, ReadsHeaderAndRecordFieldsInTheirPlaces) {
+    Load("12|December 1, 2026|\r\n"
+         "L1|Corner Bean|3|1|1 Main St|Upstairs|301|40|1|02134|?mlat=1|7|$2.95/hour|bean-guest|1|3|\r\n");
+    EXPECT_EQ(HotspotCount, 12);
+    EXPECT_EQ(S(DataDateText), "December 1, 2026");
+    ASSERT_EQ(AllLocations.Count(), 1);
+    const LocationRecord& r = AllLocations.records[0];
+    const std::vector<std::string> fields = {S(r.id),        S(r.name),      S(r.locationTypeId), S(r.certified),
+                                             S(r.address),   S(r.detail),    S(r.cityId),         S(r.stateId),
+                                             S(r.countryId), S(r.postalCode), S(r.mapPath),       S(r.providerId),
+                                             S(r.paymentCode)};
+    EXPECT_EQ(fields, (std::vector<std::string>{"L1", "Corner Bean", "3", "1", "1 Main St", "Upstairs", "301", "40",
+                                                "1", "02134", "?mlat=1", "7", "1"}));
+    const auto rows = RowsOf("L1");
+    ASSERT_EQ(rows.size(), 1u);
+    // Provider id, SSID, connection code, payment code, pricing.
+    EXPECT_EQ(S(rows[0][RowProviderId]), "7");
+    EXPECT_EQ(S(rows[0][RowSsid]), "bean-guest");
+    EXPECT_EQ(S(rows[0][RowConnection]), "3");
+    EXPECT_EQ(S(rows[0][RowPayment]), "1");
+    EXPECT_EQ(S(rows[0][RowPricing]), "$2.95/hour");
+}
+
+TEST_F(HotspotReaderTest, ConsecutiveRecordsOfOneIdFormOneLocation) {
+    Load("2|d|\r\n" + Record("A", "First", "7", "one") + Record("A", "Second", "8", "two"));
+    ASSERT_EQ(AllLocations.Count(), 1);
+    EXPECT_EQ(S(AllLocations.records[0].name), "First");
+    EXPECT_EQ(S(AllLocations.records[0].providerId), "7");
+    const auto rows = RowsOf("A");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(S(rows[0][RowSsid]), "one");
+    EXPECT_EQ(S(rows[1][RowSsid]), "two");
+}
+
+TEST_F(HotspotReaderTest, ReturningIdStartsANewLocationAndSharesTheProviderList) {
+    Load("3|d|\r\n" + Record("A", "a1", "7", "one") + Record("B") + Record("A", "a2", "7", "three"));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A", "B", "A"}));
+    const auto rows = RowsOf("A");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(S(rows[0][RowSsid]), "one");
+    EXPECT_EQ(S(rows[1][RowSsid]), "three");
+}
+
+TEST_F(HotspotReaderTest, IdsAreComparedByteForByte) {
+    Load("4|d|\r\n" + Record("abc") + Record("ABC") + Record("ABC") + Record("ABC "));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"abc", "ABC", "ABC "}));
+    EXPECT_EQ(RowsOf("ABC").size(), 2u);
+    EXPECT_TRUE(RowsOf("abc ").empty());
+}
+
+TEST_F(HotspotReaderTest, LastRecordAsContinuationAddsNoLocation) {
+    Load("3|d|\r\n" + Record("A") + Record("B") + Record("B"));
+    EXPECT_EQ(AllLocations.Count(), 2);
+    EXPECT_EQ(RowsOf("B").size(), 2u);
+}
+
+TEST_F(HotspotReaderTest, FirstRecordWithEmptyIdContinuesNothing) {
+    Load("2|d|\r\n" + Record("", "x", "7", "orphan") + Record("A"));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A"}));
+    const auto rows = RowsOf("");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(S(rows[0][RowSsid]), "orphan");
+}
+
+TEST_F(HotspotReaderTest, LineBreaksAfterBarsAreSkippedOnlyOnce) {
+    // A blank line is not skipped: the second break belongs to the next location id.
+    Load("2|d|\r\n" + Record("A") + "\r\n" + Record("B"));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A", "\r\nB"}));
+    ResetStore();
+    // CR CR LF skips the first CR only; LF alone and CR alone are breaks too.
+    Load("2|d|\r\r\nA|n|3|1|a||301|40|1|0|m|7|p|s|2|2|\nB|n|3|1|a||301|40|1|0|m|7|p|s|2|2|\r");
+    EXPECT_EQ(S(DataDateText), "d");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"\r\nA", "B"}));
+}
+
+TEST_F(HotspotReaderTest, LayoutWithoutLineBreaksReadsTheSame) {
+    Load("2|d|A|n|3|1|a||301|40|1|0|m|7|p|s|2|2|B|n|3|1|a||301|40|1|0|m|7|p|s|2|2|");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(HotspotReaderTest, UnterminatedRestIsIgnored) {
+    Load("1|d|\r\n" + Record("A") + "   \r\n");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(RowsOf("A").size(), 1u);
+}
+
+TEST_F(HotspotReaderTest, TextEndsWhereAFieldWouldBeginWithNul) {
+    Load(std::string("2|d|\r\n") + Record("A") + std::string("\0B|n|", 5) + Record("C"));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(HotspotReaderTest, NulInsideAFieldCutsItsText) {
+    Load(std::string("1|d|\r\nA|Cor\0ner|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n", 47));
+    ASSERT_EQ(AllLocations.Count(), 1);
+    EXPECT_EQ(S(AllLocations.records[0].name), "Cor");
+    EXPECT_EQ(S(AllLocations.records[0].locationTypeId), "3");
+}
+
+TEST_F(HotspotReaderTest, CountFieldReadsLikeStrtol) {
+    const struct {
+        const char* field;
+        int32_t count;
+    } cases[] = {{"950", 950},   {"  42abc", 42}, {"abc", 0},          {"", 0},
+                 {"-5", -5},     {"+7", 7},       {"2147483647", INT32_MAX}, {"99999999999999999999", INT32_MAX}};
+    for (const auto& c : cases) {
+        ResetStore();
+        Load(std::string(c.field) + "|d|\r\n" + Record("A"));
+        EXPECT_EQ(HotspotCount, c.count) << c.field;
+        // The count never limits what is stored.
+        EXPECT_EQ(AllLocations.Count(), 1) << c.field;
+    }
+}
+
+TEST_F(HotspotReaderTest, MoreLocationsThanAnnouncedAreAllKept) {
+    Load("1|d|\r\n" + Record("A") + Record("B") + Record("C"));
+    EXPECT_EQ(HotspotCount, 1);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(HotspotReaderTest, AbsurdCountClaimsNoMemoryBeyondTheFile) {
+    Load("2000000000|d|\r\n" + Record("A"));
+    EXPECT_EQ(HotspotCount, 2000000000);
+    EXPECT_EQ(AllLocations.Count(), 1);
+    EXPECT_LT(AllLocations.records.capacity(), 1000u);
+}
+
+TEST_F(HotspotReaderTest, ShortLastRecordIsStoredWithEmptyFieldsAndNoProviderRow) {
+    Load("2|d|\r\n" + Record("A") + "B|Half|3|");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A", "B"}));
+    const LocationRecord& b = AllLocations.records[1];
+    EXPECT_EQ(S(b.name), "Half");
+    EXPECT_EQ(S(b.address), "");
+    EXPECT_EQ(S(b.paymentCode), "");
+    EXPECT_FALSE(TheLocationProviderMap.Contains("B"));
+}
+
+TEST_F(HotspotReaderTest, HeaderOnlyFilesStopAfterTheirFields) {
+    Load("5|");
+    EXPECT_EQ(HotspotCount, 5);
+    EXPECT_EQ(S(DataDateText), "");
+    EXPECT_EQ(AllLocations.Count(), 0);
+}
+
+TEST_F(HotspotReaderTest, FailuresAreReportedOnStderrAndLeaveTheStoreEmpty) {
+    // Missing file.
+    EXPECT_EQ(LoadCapturingErrors(), "Error:  Could not open file.\n");
+    // A directory in its place cannot be opened either.
+    std::filesystem::create_directory("hotspots.txt");
+    EXPECT_EQ(LoadCapturingErrors(), "Error:  Could not open file.\n");
+    std::filesystem::remove("hotspots.txt");
+    // Empty file.
+    WriteFile("hotspots.txt", "");
+    EXPECT_EQ(LoadCapturingErrors(), "Error:  Input file has no length.\n");
+    EXPECT_EQ(HotspotCount, 0);
+    EXPECT_EQ(S(DataDateText), "");
+    EXPECT_EQ(AllLocations.Count(), 0);
+    EXPECT_EQ(TheLocationProviderMap.KeyCount(), 0u);
+}
+
+TEST_F(HotspotReaderTest, ScrambleKeyComesFromTheEnvironment) {
+    const std::string otherKey = "Zz0123456789abcd";
+    std::string bytes = "3|d|\r\n" + Record("A");
+    UnscrambleBuffer(bytes.data(), otherKey.c_str(), static_cast<long>(bytes.size()));
+    WriteFile("hotspots.txt", bytes);
+
+    ::setenv(ScrambleKeyVariable, otherKey.c_str(), 1);
+    LoadLocationFile();
+    EXPECT_EQ(HotspotCount, 3);
+    EXPECT_EQ(AllLocations.Count(), 1);
+
+    ResetStore();
+    ::setenv(ScrambleKeyVariable, "too-short", 1);
+    EXPECT_EQ(LoadCapturingErrors(),
+              "Error:  ARDENLO_SCRAMBLE_KEY must be 16 ASCII letters and digits; hotspots.txt not read.\n");
+    EXPECT_EQ(HotspotCount, 0);
+    ::unsetenv(ScrambleKeyVariable);
+}
+
+TEST(ScrambleKey, AcceptsOnlySixteenAsciiLettersAndDigits) {
+    EXPECT_TRUE(IsValidScrambleKey(DefaultScrambleKey));
+    EXPECT_TRUE(IsValidScrambleKey("0123456789abcdXY"));
+    for (const char* bad : {"", "0123456789abcde", "0123456789abcdefg", "0123456789abcd-f", "0123456789abcd f",
+                            "0123456789abcd\xe9"
+                            "f"}) {
+        EXPECT_FALSE(IsValidScrambleKey(bad)) << bad;
+    }
+}
+
+TEST(UnscrambleBuffer, XorsWithTheRepeatingKeyAndIsItsOwnInverse) {
+    std::string data(1000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    const std::string plain = data;
+    const std::string key = "abc";
+    UnscrambleBuffer(data.data(), key.c_str(), static_cast<long>(data.size()));
+    for (size_t i = 0; i < data.size(); ++i) {
+        ASSERT_EQ(static_cast<char>(plain[i] ^ key[i % key.size()]), data[i]) << i;
+    }
+    UnscrambleBuffer(data.data(), key.c_str(), static_cast<long>(data.size()));
+    EXPECT_EQ(data, plain);
+
+    UnscrambleBuffer(data.data(), key.c_str(), 0);
+    UnscrambleBuffer(data.data(), key.c_str(), -4);
+    UnscrambleBuffer(nullptr, key.c_str(), 10);
+    UnscrambleBuffer(data.data(), nullptr, 10);
+    EXPECT_EQ(data, plain);
+}
+
+}  // namespace

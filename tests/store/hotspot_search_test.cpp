@@ -1,0 +1,270 @@
+// The search run: which steps and centre the criteria choose, the one-time loads with their
+// progress, the fall-back to the filter search and the count line.
+#include "hotspot_search.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "location_builder.h"
+#include "name_indexes.h"
+#include "tables.h"
+#include "test_dir.h"
+
+namespace {
+
+SearchCriteria With(std::initializer_list<std::pair<const char*, const char*>> settings) {
+    SearchCriteria c;
+    for (const auto& [name, value] : settings) {
+        const std::string field = name;
+        if (field == "country") c.countryId = value;
+        if (field == "state") c.stateId = value;
+        if (field == "city") c.cityId = value;
+        if (field == "provider") c.providerId = value;
+        if (field == "type") c.locationTypeId = value;
+        if (field == "postal") c.postalCode = value;
+        if (field == "radius") c.radius = value;
+        if (field == "free") c.freeOnly = true;
+    }
+    return c;
+}
+
+TEST(FilterStepsTest, CriteriaChooseStepsInOrder) {
+    using Steps = std::vector<std::pair<SearchKey, std::string>>;
+    const struct {
+        SearchCriteria criteria;
+        Steps steps;
+    } cases[] = {
+        {With({}), {}},
+        {With({{"country", "1"}, {"state", "40"}, {"city", "301"}}), {{KeyCity, "301"}}},
+        {With({{"country", "1"}, {"state", "40"}}), {{KeyState, "40"}}},
+        {With({{"country", "2"}}), {{KeyCountry, "2"}}},
+        {With({{"country", ""}}), {{KeyCountry, ""}}},  // an empty id is a value, not "any"
+        {With({{"postal", "   "}}), {}},
+        {With({{"postal", " \t90 "}}), {{KeyPostalCode, "90"}}},
+        {With({{"free", ""}}), {{KeyPayment, "2"}}},
+        {With({{"country", "1"}, {"provider", "7"}, {"type", "3"}, {"postal", "K1A "}, {"free", ""}}),
+         {{KeyCountry, "1"}, {KeyProvider, "7"}, {KeyLocationType, "3"}, {KeyPostalCode, "K1A"}, {KeyPayment, "2"}}},
+    };
+    for (const auto& c : cases) {
+        Steps steps;
+        for (const FilterStep& step : FilterSteps(c.criteria)) steps.emplace_back(step.key, step.value);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST(RadiusCentreTest, PostalCodeNeedsCountryThenCityThenState) {
+    EXPECT_EQ(RadiusCentre(With({{"postal", "021"}})), CentreKind::CountryRequired);
+    EXPECT_EQ(RadiusCentre(With({{"postal", "021"}, {"country", "1"}, {"city", "301"}})), CentreKind::PostalCode);
+    EXPECT_EQ(RadiusCentre(With({{"postal", "  "}, {"country", "1"}, {"city", "301"}})), CentreKind::City);
+    EXPECT_EQ(RadiusCentre(With({{"country", "1"}, {"state", "40"}})), CentreKind::State);
+    EXPECT_EQ(RadiusCentre(With({{"country", "1"}})), CentreKind::None);
+    EXPECT_EQ(RadiusCentre(With({})), CentreKind::None);
+}
+
+TEST(CountLineTest, NamesCountRadiusAndCentre) {
+    SearchOutcome outcome;
+    outcome.count = 12;
+    EXPECT_EQ(ResultCountLine(outcome), " 12 Locations found.");
+    outcome.count = 1;
+    EXPECT_EQ(ResultCountLine(outcome), " 1 Location found.");
+    outcome.mode = SearchMode::Radius;
+    outcome.radius = "5";
+    outcome.centreName = "Boston";
+    EXPECT_EQ(ResultCountLine(outcome), " 1 Location found within 5 mile(s) of center of Boston");
+    outcome.count = 3;
+    outcome.radius = "50%";
+    outcome.centreName = "100% %s";
+    EXPECT_EQ(ResultCountLine(outcome), " 3 Locations found within 50% mile(s) of center of 100% %s");
+}
+
+// Records what the panel would be told, in order.
+class Recorder : public SearchObserver {
+public:
+    void SearchStarted(SearchMode mode) override {
+        events.push_back(mode == SearchMode::Filter ? "start filter" : "start radius");
+    }
+    void CreateLocationTable() override { events.push_back("create table"); }
+    void Progress(int value, SearchMessage message) override {
+        events.push_back(std::to_string(value) + " " + SearchMessageText(message));
+        values.push_back(value);
+    }
+    void StepDone() override { events.push_back("step"); }
+    void SearchEnded(SearchMode mode) override {
+        events.push_back(mode == SearchMode::Filter ? "end filter" : "end radius");
+    }
+    void LoadStarted(LazyLoad load) override { events.push_back("load " + std::to_string(static_cast<int>(load))); }
+
+    void Clear() {
+        events.clear();
+        values.clear();
+    }
+    std::vector<std::string> events;
+    std::vector<int> values;
+};
+
+class HotspotSearchTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        // id, name, country, state, city, postal, provider, type, payment
+        Add("L1", "Zeta", "1", "40", "301", "02134", "7", "3", "2");
+        Add("L2", "alpha", "1", "40", "302", "02139", "8", "3", "1");
+        Add("L3", "Mid", "1", "41", "303", "90210", "7", "4", "2");
+        Add("L4", "beta", "2", "50", "401", "K1A 0B1", "7", "3", "2");
+        m_builder.Store();
+        CityTable.entries = {{"301", "40", "1", "Boston"}, {"303", "41", "1", "Beverly Hills"}};
+        CityTable.count = 2;
+        StateTable.entries = {{"40", "1", "Massachusetts"}, {"41", "1", "California"}};
+        StateTable.count = 2;
+        FillNameIndexes();
+        WriteFile("distancecityctr.txt", "301,L2,2.5\n301,L1,0.4\n303,L3,9\n");
+        WriteFile("distancestatectr.txt", "40,L1,10\n");
+        WriteFile("distancezipctr.txt", "1,02134,L1,0\n1,02134,L2,1.5\n");
+    }
+
+    void Add(const char* id, const char* name, const char* country, const char* state, const char* city,
+             const char* postal, const char* provider, const char* type, const char* payment) {
+        LocationRecord& r = m_builder.Add(id);
+        r.name = m_builder.Keep(name);
+        r.countryId = m_builder.Keep(country);
+        r.stateId = m_builder.Keep(state);
+        r.cityId = m_builder.Keep(city);
+        r.postalCode = m_builder.Keep(postal);
+        r.providerId = m_builder.Keep(provider);
+        r.locationTypeId = m_builder.Keep(type);
+        r.paymentCode = m_builder.Keep(payment);
+    }
+    SearchOutcome Run(const SearchCriteria& criteria) {
+        recorder.Clear();
+        HotspotSearch search(flags, recorder);
+        return search.Run(criteria);
+    }
+    static std::vector<std::string> ResultIds() {
+        std::vector<std::string> ids;
+        for (int32_t i = 0; i < SearchResults.count; ++i) ids.emplace_back(SearchResults.records[i]->id);
+        return ids;
+    }
+
+    LocationBuilder m_builder;
+    bool needTable = true, needIndex = true, needPostal = true, needCity = true, needState = true;
+    SearchFlags flags{needTable, needIndex, needPostal, needCity, needState};
+    Recorder recorder;
+};
+
+TEST_F(HotspotSearchTest, NoCriteriaGivesEveryLocationByNameWithOneProgressValue) {
+    const SearchOutcome outcome = Run(With({}));
+    EXPECT_EQ(outcome.mode, SearchMode::Filter);
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L4", "L3", "L1"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"start filter", "create table", "1 Gathering results...", "end filter"}));
+    EXPECT_FALSE(needTable);
+    Run(With({{"radius", "  "}}));  // a blank radius is no radius
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start filter", "1 Gathering results...", "end filter"}));
+}
+
+TEST_F(HotspotSearchTest, AllFiveCriteriaReportEveryValueUpToSixteen) {
+    const SearchOutcome outcome =
+        Run(With({{"country", "1"}, {"provider", "7"}, {"type", "3"}, {"postal", " 021 "}, {"free", ""}}));
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
+    EXPECT_EQ(outcome.count, 1);
+    std::vector<int> expected;
+    for (int v = 1; v <= 16; ++v) expected.push_back(v);
+    EXPECT_EQ(recorder.values, expected);
+    // Each step: sort, value, extract, value, view update, value.
+    EXPECT_EQ((std::vector<std::string>(recorder.events.begin() + 2, recorder.events.begin() + 6)),
+              (std::vector<std::string>{"1 Gathering results...", "2 Gathering results...", "step",
+                                        "3 Gathering results..."}));
+}
+
+TEST_F(HotspotSearchTest, CityWithStateAndCountryFiltersByCityOnly) {
+    Run(With({{"country", "1"}, {"state", "40"}, {"city", "301"}}));
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
+    const SearchOutcome nothing = Run(With({{"country", "2"}, {"provider", "8"}}));
+    EXPECT_FALSE(nothing.found);
+    EXPECT_EQ(SearchResults.count, 0);
+}
+
+TEST_F(HotspotSearchTest, PostalCodeWithoutCountryChangesNothing) {
+    Run(With({{"country", "2"}}));
+    const std::vector<std::string> before = ResultIds();
+    const SearchOutcome outcome = Run(With({{"postal", "021"}, {"radius", "5"}}));
+    EXPECT_EQ(outcome.mode, SearchMode::CountryRequired);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(ResultIds(), before);
+    EXPECT_TRUE(needIndex && needPostal);
+}
+
+TEST_F(HotspotSearchTest, LazyLoadsRunOnceWithTheirProgress) {
+    const SearchOutcome first = Run(With({{"country", "1"}, {"city", "301"}, {"radius", "5"}}));
+    EXPECT_EQ(first.mode, SearchMode::Radius);
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L1"}));  // centroid order, not by name
+    EXPECT_EQ(first.centreName, "Boston");
+    EXPECT_EQ(ResultCountLine(first), " 2 Locations found within 5 mile(s) of center of Boston");
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start radius", "create table", "load 0",
+                                                         "1 Gathering results for radius search...",
+                                                         "2 Loading mapping data...please be patient", "load 2",
+                                                         "3 Gathering results for radius search...", "end radius"}));
+
+    Run(With({{"city", "301"}, {"radius", "5"}}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start radius", "end radius"}));
+
+    const SearchOutcome state = Run(With({{"state", "40"}, {"radius", "10"}}));
+    EXPECT_EQ(state.centreName, "Massachusetts");
+    EXPECT_EQ(recorder.values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ResultCountLine(state), " 1 Location found within 10 mile(s) of center of Massachusetts");
+
+    const SearchOutcome postal = Run(With({{"country", "1"}, {"postal", " 02134 "}, {"city", "303"}, {"radius", "1"}}));
+    EXPECT_EQ(postal.centreName, "02134");
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
+    EXPECT_FALSE(needIndex || needPostal || needCity || needState || needTable);
+}
+
+TEST_F(HotspotSearchTest, NoCentreOrNothingWithinFallsBackToTheFilterSearch) {
+    // Only a country: no centre, the index is built all the same.
+    SearchOutcome outcome = Run(With({{"country", "1"}, {"radius", "5"}}));
+    EXPECT_EQ(outcome.mode, SearchMode::Filter);
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L3", "L1"}));
+    EXPECT_EQ(ResultCountLine(outcome), " 3 Locations found.");
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{
+                                   "start radius", "create table", "load 0", "1 Gathering results for radius search...",
+                                   "end radius", "start filter", "1 Gathering results...", "2 Gathering results...",
+                                   "step", "3 Gathering results...", "4 Gathering results...", "end filter"}));
+
+    // A postal code missing from its table becomes a prefix filter with the other criteria.
+    outcome = Run(With({{"country", "1"}, {"postal", "021"}, {"provider", "8"}, {"radius", "5"}}));
+    EXPECT_EQ(outcome.mode, SearchMode::Filter);
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2"}));
+
+    // A centre whose locations all lie beyond the radius.
+    outcome = Run(With({{"city", "303"}, {"radius", "5"}}));
+    EXPECT_EQ(outcome.mode, SearchMode::Filter);
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L3"}));
+}
+
+TEST_F(HotspotSearchTest, MissingCentroidFileIsNotTriedAgain) {
+    std::filesystem::remove(m_dir / "distancestatectr.txt");
+    EXPECT_EQ(Run(With({{"state", "40"}, {"radius", "10"}})).mode, SearchMode::Filter);
+    EXPECT_FALSE(needState);
+    WriteFile("distancestatectr.txt", "40,L1,10\n");
+    EXPECT_EQ(Run(With({{"state", "40"}, {"radius", "10"}})).mode, SearchMode::Filter);
+    EXPECT_EQ(TheStateDistanceMap.KeyCount(), 0u);
+}
+
+TEST_F(HotspotSearchTest, NameIndexesKeepTheLaterOfTwoEqualIds) {
+    CityTable.entries.push_back({"301", "40", "1", "Boston Two"});
+    CityTable.count = 3;
+    ProviderTable.entries = {{"7", "Seven"}};
+    ProviderTable.count = 1;
+    LocationTypeTable.entries = {{"3", "Cafe"}, {"4", "Hotel"}};
+    LocationTypeTable.count = 1;  // the count, not the array, bounds the table
+    FillNameIndexes();
+    EXPECT_STREQ(CityNameHash["301"], "Boston Two");
+    EXPECT_STREQ(ProviderNameHash["7"], "Seven");
+    EXPECT_STREQ(LocationTypeNameHash["3"], "Cafe");
+    EXPECT_EQ(LocationTypeNameHash.Find("4"), nullptr);
+    EXPECT_STREQ(StateNameHash["41"], "California");
+}
+
+}  // namespace
