@@ -1,6 +1,7 @@
 // The radius searches over the precomputed centroid lists.
 #include "radius_search.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tables.h"
@@ -19,9 +20,11 @@ bool IsAny(std::string_view id) { return CompareNoCase(id, std::string_view("100
 template <class Pairs>
 bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_view locationTypeId,
                    std::string_view providerId, bool freeOnly) {
+    // Room for the centre's list rather than for every location: no list holds more hits, and
+    // a fresh array for every location would cost more to map than the search itself.
     MatchBuffer.count = 0;
     MatchBuffer.records.clear();
-    MatchBuffer.records.reserve(AllLocations.records.size());
+    MatchBuffer.records.reserve(std::min(pairs.size(), AllLocations.records.size()));
 
     const double radius = ReadDecimal(radiusText);
     const bool anyType = IsAny(locationTypeId);

@@ -27,8 +27,8 @@ int CompareNumbers(const char* a, const char* b) { return Sign(ReadWholeNumber(a
 // Ranks of every location's name and postal code in case-insensitive order; equal texts share
 // a rank. Indexed by position in AllLocations.
 struct TextRanks {
-    std::vector<uint32_t> name;
-    std::vector<uint32_t> postalCode;
+    BigVector<uint32_t> name;
+    BigVector<uint32_t> postalCode;
     const LocationRecord* base = nullptr;
     size_t size = 0;
     bool valid = false;
@@ -39,39 +39,99 @@ TextRanks& Ranks() {
     return ranks;
 }
 
-// The first eight bytes of a text with its letters folded, as one big-endian number, so most
-// comparisons of the ranking need no look at the texts themselves.
-uint64_t FoldedPrefix(const char* text, const unsigned char* lower) {
-    uint64_t prefix = 0;
-    int i = 0;
-    for (; i < 8 && text[i] != '\0'; ++i) prefix = (prefix << 8) | lower[static_cast<unsigned char>(text[i])];
-    return prefix << (8 * (8 - i));
+// The member that holds a key's field, so hot loops read it without a switch per record.
+Text LocationRecord::*FieldMember(SearchKey key) {
+    switch (key) {
+        case KeyName:
+            return &LocationRecord::name;
+        case KeyProvider:
+            return &LocationRecord::providerId;
+        case KeyPostalCode:
+            return &LocationRecord::postalCode;
+        case KeyCity:
+            return &LocationRecord::cityId;
+        case KeyState:
+            return &LocationRecord::stateId;
+        case KeyCountry:
+            return &LocationRecord::countryId;
+        case KeyPayment:
+            return &LocationRecord::paymentCode;
+        case KeyLocationType:
+            return &LocationRecord::locationTypeId;
+    }
+    return &LocationRecord::name;
 }
 
-void RankTexts(std::vector<uint32_t>& ranks, SearchKey key) {
-    const auto& records = AllLocations.records;
-    const unsigned char* lower = CurrentCaseTables().lower;
-    struct Item {
-        uint64_t prefix;
-        uint32_t index;
-    };
-    std::vector<Item> items(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        items[i] = {FoldedPrefix(KeyField(records[i], key), lower), static_cast<uint32_t>(i)};
+// Thirty-two bytes of a text from some offset on, letters folded, as four big-endian numbers
+// padded with zeros, so that comparing the numbers compares the texts' folded bytes.
+struct Chunk {
+    static constexpr size_t Bytes = 32;
+    uint64_t words[4];
+    uint32_t index;  // position of the record in AllLocations
+
+    bool operator<(const Chunk& o) const {
+        for (int i = 0; i < 4; ++i) {
+            if (words[i] != o.words[i]) return words[i] < o.words[i];
+        }
+        return false;
     }
-    // A prefix that ends before its eighth byte holds the whole text, so equal prefixes with
-    // a zero last byte mean equal texts.
-    auto compare = [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-        if ((a.prefix & 0xFF) == 0) return 0;
-        return CompareNoCase(KeyField(records[a.index], key) + 8, KeyField(records[b.index], key) + 8);
+    bool SameBytes(const Chunk& o) const {
+        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && words[3] == o.words[3];
+    }
+    // A text that fills all the bytes may go on; a shorter one ended inside the chunk.
+    bool MayContinue() const { return (words[3] & 0xFF) != 0; }
+};
+
+void LoadChunk(Chunk& chunk, const char* text, const unsigned char* lower) {
+    uint64_t words[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < Chunk::Bytes && text[i] != '\0'; ++i) {
+        words[i / 8] |= uint64_t{lower[static_cast<unsigned char>(text[i])]} << (8 * (7 - i % 8));
+    }
+    std::copy(words, words + 4, chunk.words);
+}
+
+// Ranks every location's text of one key in case-insensitive order, thirty-two folded bytes at a
+// time: each group of texts that agree so far is sorted by its next thirty-two bytes, and only
+// texts that agree on all of them are read further.
+void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
+    const auto& records = AllLocations.records;
+    const Text LocationRecord::*field = FieldMember(key);
+    const unsigned char* lower = CurrentCaseTables().lower;
+    const size_t n = records.size();
+    BigVector<Chunk> chunks(n);
+    for (size_t i = 0; i < n; ++i) {
+        chunks[i].index = static_cast<uint32_t>(i);
+        LoadChunk(chunks[i], records[i].*field, lower);
+    }
+    // differs[i]: the text at sorted position i differs from the one before it.
+    BigVector<unsigned char> differs(n, 0);
+    struct Group {
+        size_t begin, end, offset;
     };
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
-    ranks.assign(records.size(), 0);
+    std::vector<Group> pending{{0, n, 0}};
+    while (!pending.empty()) {
+        const Group group = pending.back();
+        pending.pop_back();
+        if (group.offset > 0) {
+            for (size_t i = group.begin; i < group.end; ++i) {
+                LoadChunk(chunks[i], records[chunks[i].index].*field + group.offset, lower);
+            }
+        }
+        std::sort(chunks.begin() + group.begin, chunks.begin() + group.end);
+        for (size_t run = group.begin; run < group.end;) {
+            size_t next = run + 1;
+            while (next < group.end && chunks[next].SameBytes(chunks[run])) ++next;
+            if (run > group.begin) differs[run] = 1;
+            if (next - run > 1 && chunks[run].MayContinue())
+                pending.push_back({run, next, group.offset + Chunk::Bytes});
+            run = next;
+        }
+    }
+    ranks.assign(n, 0);
     uint32_t rank = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0 && compare(items[i - 1], items[i]) != 0) ++rank;
-        ranks[items[i].index] = rank;
+    for (size_t i = 0; i < n; ++i) {
+        rank += differs[i];
+        ranks[chunks[i].index] = rank;
     }
 }
 
@@ -80,9 +140,33 @@ bool RanksCurrent() {
     return ranks.valid && ranks.base == AllLocations.records.data() && ranks.size == AllLocations.records.size();
 }
 
+// Scratch arrays kept between sorts: fresh ones would cost more in page faults than the sort.
+template <class T>
+T* Scratch(BigVector<T>& buffer, size_t count) {
+    if (buffer.size() < count) buffer.resize(count);
+    return buffer.data();
+}
+
+// What the last numeric sort left: per position, the record's index in AllLocations and its key,
+// packed as ((key - low) << 32 | index). The extraction that follows reads the keys from here
+// instead of from the records' texts scattered through memory; a position whose record has
+// changed since is read from its text.
+struct LastSort {
+    const uint64_t* packed = nullptr;
+    size_t count = 0;
+    int64_t low = 0;
+    SearchKey key = KeyName;
+    const LocationRecord* base = nullptr;
+};
+LastSort& LastNumericSort() {
+    static LastSort last;
+    return last;
+}
+
 // Sorts records by keys[i] ascending, stably, when all records lie in AllLocations and the keys
 // span less than 2^32: least significant digit first over the key's bits only.
-bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const std::vector<int64_t>& keys) {
+bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const int64_t* keys) {
+    static BigVector<uint64_t> packedBuffer, scratchBuffer;
     const LocationRecord* base = AllLocations.records.data();
     const size_t total = AllLocations.records.size();
     if (count >= (uint64_t{1} << 32)) return false;
@@ -94,7 +178,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
     const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
     if (span >= (uint64_t{1} << 32)) return false;
 
-    std::vector<uint64_t> packed(count);
+    uint64_t* packed = Scratch(packedBuffer, count);
     for (size_t i = 0; i < count; ++i) {
         const size_t index = IndexInAllLocations(records[i]);
         if (index >= total) return false;
@@ -106,7 +190,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
     if (passes > 0) {
         const int digitBits = (bits + passes - 1) / passes;
         const size_t buckets = size_t{1} << digitBits;
-        std::vector<uint64_t> scratch(count);
+        uint64_t* scratch = Scratch(scratchBuffer, count);
         std::vector<size_t> offsets(buckets);
         for (int pass = 0; pass < passes; ++pass) {
             const int shift = 32 + pass * digitBits;
@@ -116,10 +200,11 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
             size_t sum = 0;
             for (size_t& offset : offsets) sum += std::exchange(offset, sum);
             for (size_t i = 0; i < count; ++i) scratch[offsets[(packed[i] >> shift) & mask]++] = packed[i];
-            packed.swap(scratch);
+            std::swap(packed, scratch);
         }
     }
     for (size_t i = 0; i < count; ++i) records[i] = base + (packed[i] & 0xFFFFFFFFu);
+    LastNumericSort() = {packed, count, low, LastNumericSort().key, base};
     return true;
 }
 
@@ -211,27 +296,7 @@ RecordComparator ComparatorOf(SearchKey key) {
     return CompareByName;
 }
 
-const char* KeyField(const LocationRecord& record, SearchKey key) {
-    switch (key) {
-        case KeyName:
-            return record.name;
-        case KeyProvider:
-            return record.providerId;
-        case KeyPostalCode:
-            return record.postalCode;
-        case KeyCity:
-            return record.cityId;
-        case KeyState:
-            return record.stateId;
-        case KeyCountry:
-            return record.countryId;
-        case KeyPayment:
-            return record.paymentCode;
-        case KeyLocationType:
-            return record.locationTypeId;
-    }
-    return record.name;
-}
+const char* KeyField(const LocationRecord& record, SearchKey key) { return record.*FieldMember(key); }
 
 int CompareModeOf(SearchKey key) {
     switch (key) {
@@ -257,10 +322,11 @@ int CompareKey(const char* value, const char* field, int mode) {
 }
 
 void ResetResults() {
+    // The array keeps its room from search to search; only its contents are replaced.
     const size_t count = AllLocations.records.size();
-    BigVector<const LocationRecord*> records(count);
+    auto& records = SearchResults.records;
+    records.resize(count);
     for (size_t i = 0; i < count; ++i) records[i] = &AllLocations.records[i];
-    SearchResults.records = std::move(records);
     SearchResults.count = static_cast<int32_t>(count);
 }
 
@@ -285,7 +351,10 @@ void PrepareSortKeys() {
     ranks.valid = true;
 }
 
-void ForgetSortKeys() { Ranks() = TextRanks{}; }
+void ForgetSortKeys() {
+    Ranks() = TextRanks{};
+    LastNumericSort() = {};
+}
 
 void SortResults(SearchKey key) {
     if (RefreshCaseTables()) ForgetSortKeys();
@@ -293,18 +362,28 @@ void SortResults(SearchKey key) {
     const size_t count = static_cast<size_t>(std::max(SearchResults.count, 0));
     if (count < 2) return;
 
-    std::vector<int64_t> keys(count);
+    static BigVector<int64_t> keyBuffer;
+    int64_t* keys = Scratch(keyBuffer, count);
     if (key == KeyName || key == KeyPostalCode) {
         PrepareSortKeys();
-        const std::vector<uint32_t>& rank = key == KeyName ? Ranks().name : Ranks().postalCode;
+        const BigVector<uint32_t>& rank = key == KeyName ? Ranks().name : Ranks().postalCode;
         for (size_t i = 0; i < count; ++i) {
             const size_t index = IndexInAllLocations(records[i]);
             keys[i] = index < rank.size() ? rank[index] : 0;
         }
     } else {
-        for (size_t i = 0; i < count; ++i) keys[i] = ReadWholeNumber(KeyField(*records[i], key));
+        const Text LocationRecord::*field = FieldMember(key);
+        for (size_t i = 0; i < count; ++i) keys[i] = ReadWholeNumber(records[i]->*field);
     }
-    if (RadixSortByKeys(records, count, keys)) return;
+    LastNumericSort() = {};
+    if (RadixSortByKeys(records, count, keys)) {
+        if (key == KeyName || key == KeyPostalCode) {
+            LastNumericSort() = {};
+        } else {
+            LastNumericSort().key = key;
+        }
+        return;
+    }
 
     // Records from elsewhere or keys too far apart: sort (key, record) pairs by the comparator.
     const RecordComparator compare = ComparatorOf(key);
@@ -323,6 +402,19 @@ void ExtractMatches(const char* value, SearchKey key) {
     const int mode = CompareModeOf(key);
     const int64_t number = ReadWholeNumber(value);
     const auto& records = SearchResults.records;
+    const Text LocationRecord::*member = FieldMember(key);
+    const LastSort& sorted = LastNumericSort();
+    const bool useSorted = mode == CompareNumber && sorted.packed != nullptr && sorted.key == key &&
+                           sorted.base == AllLocations.records.data();
+    auto numberAt = [&](size_t position) {
+        if (useSorted && position < sorted.count) {
+            const uint64_t packed = sorted.packed[position];
+            if (records[position] == sorted.base + (packed & 0xFFFFFFFFu)) {
+                return static_cast<int64_t>(static_cast<uint64_t>(sorted.low) + (packed >> 32));
+            }
+        }
+        return ReadWholeNumber(records[position]->*member);
+    };
 
     // The probes see the window as it would stand after each removal; the records themselves
     // stay where they are until the matches are copied back.
@@ -332,8 +424,8 @@ void ExtractMatches(const char* value, SearchKey key) {
     while (lo <= hi) {
         const int64_t mid = (lo + hi) / 2;
         const size_t original = removed.Original(static_cast<size_t>(mid));
-        const char* field = KeyField(*records[original], key);
-        const int r = mode == CompareNumber ? Sign(number, ReadWholeNumber(field)) : CompareKey(value, field, mode);
+        const int r = mode == CompareNumber ? Sign(number, numberAt(original))
+                                            : CompareKey(value, records[original]->*member, mode);
         if (r == 0) {
             AppendMatch(records[original]);
             removed.Remove(original);

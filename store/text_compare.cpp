@@ -54,26 +54,6 @@ const CaseTables& CurrentCaseTables() {
     return State().tables;
 }
 
-int64_t ReadWholeNumber(const char* text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (IsBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    // Accumulated negatively so that the most negative value fits too.
-    int64_t value = 0;
-    for (; IsDigit(*p); ++p) {
-        const int digit = *p - '0';
-        if (value < (INT64_MIN + digit) / 10) {
-            value = INT64_MIN;
-            while (IsDigit(*p)) ++p;
-            break;
-        }
-        value = value * 10 - digit;
-    }
-    if (negative) return value;
-    return value == INT64_MIN ? INT64_MAX : -value;
-}
-
 double ReadDecimal(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();

@@ -7,7 +7,7 @@
 
 // The text as a whole number: leading white space, an optional sign, then decimal digits up to
 // the first other character; 0 when there are none. Saturates instead of overflowing.
-int64_t ReadWholeNumber(const char* text);
+inline int64_t ReadWholeNumber(const char* text);
 // The longest leading decimal number (sign, digits with an optional "." fraction, exponent) after
 // leading white space, with "." as separator whatever the locale; 0 when there is none.
 double ReadDecimal(std::string_view text);
@@ -28,3 +28,26 @@ struct CaseTables {
 const CaseTables& CurrentCaseTables();
 // Rebuilds the tables when LC_CTYPE changed; returns true when it did.
 bool RefreshCaseTables();
+
+// Inline: the sorts read a number from every record.
+inline int64_t ReadWholeNumber(const char* text) {
+    auto blank = [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (blank(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Accumulated negatively so that the most negative value fits too.
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        if (value < (INT64_MIN + digit) / 10) {
+            value = INT64_MIN;
+            break;
+        }
+        value = value * 10 - digit;
+    }
+    if (negative) return value;
+    return value == INT64_MIN ? INT64_MAX : -value;
+}

@@ -12,7 +12,17 @@ constexpr int TextColumn = 0;
 
 FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, int n,
                            const wxString choices[], long /*style*/)
-    : wxChoice(parent, id, pos, size, n, choices, 0, wxDefaultValidator, "choice") {}
+    : wxChoice(parent, id, pos, size, n, choices, 0, wxDefaultValidator, "choice") {
+    // A drop-down list rather than a menu: the list view draws only the rows in sight, while a
+    // menu builds one widget per item, which makes long lists slow to fill and to clear.
+    static GtkCssProvider* listPopup = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "* { -GtkComboBox-appears-as-list: 1; }", -1, nullptr);
+        return css;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(m_widget), GTK_STYLE_PROVIDER(listPopup),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
 
 void FilterChoice::AppendAll(const std::vector<Item>& items) {
     if (items.empty()) return;

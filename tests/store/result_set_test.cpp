@@ -207,8 +207,15 @@ TEST_F(ResultSetTest, RemoveResultMovesOnlyUpToLast) {
 
 // Field values chosen to collide often: numbers in several spellings, case variants, prefixes.
 const std::vector<std::string> NumberPool = {"", "0", "1", "01", " 1", "1a", "2", "02", "-1", "abc", "10", "3", "99"};
-const std::vector<std::string> TextPool = {"",   "a",   "A",   "ab", "aB",  "abc", "b",     "_",    "[x",
-                                           "90", "904", "90A", "9",  "951", "k1a", "K1A 0", "\xe9", "\xc9t"};
+const std::vector<std::string> TextPool = {
+    "", "a", "A", "ab", "aB", "abc", "b", "_", "[x", "90", "904", "90A", "9", "951", "k1a", "K1A 0", "\xe9", "\xc9t",
+    // Long texts that agree on sixteen or more bytes, ending at and around those boundaries.
+    "Station Library ", "station library", "Station Library #12", "STATION LIBRARY #12", "Station Library #3",
+    "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "abcdefghijklmnopqrstuvwxyz0123456",
+    "abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz012345_", "abcdefghijklmnopqrstuvwxyz012345a",
+    "The same seventy bytes of text, in two spellings, and then one more letter: a",
+    "THE SAME SEVENTY BYTES OF TEXT, IN TWO SPELLINGS, AND THEN ONE MORE LETTER: B",
+    "the same seventy bytes of text, in two spellings, and then one more letter: a"};
 
 std::string RandomField(std::mt19937& random, bool numeric) {
     const std::vector<std::string>& pool = numeric ? NumberPool : TextPool;

@@ -266,7 +266,9 @@ TEST_F(SampleDataTest, LoadsThroughTheStoreLoaders) {
 TEST_F(SampleDataTest, FilesAreLatin1WithCrLfLines) {
     ASSERT_EQ(Figure(Generate(m_dir, 300, 3), "hotspots"), 300);
     std::string plain = ReadBytes(m_dir / "hotspots.txt");
-    UnscrambleBuffer(plain.data(), DefaultScrambleKey, static_cast<long>(plain.size()));
+    const auto key = CurrentScrambleKey();
+    ASSERT_TRUE(key.has_value());
+    UnscrambleBuffer(plain.data(), key->c_str(), static_cast<long>(plain.size()));
     ASSERT_EQ(plain.rfind("300|\r\nDecember 1, 2026|\r\n", 0), 0u);
     for (const char* name : DataFiles) {
         SCOPED_TRACE(name);
@@ -315,10 +317,16 @@ TEST_F(SampleDataTest, SameArgumentsGiveTheSameBytes) {
 
 TEST_F(SampleDataTest, ScramblesWithTheKeyInForce) {
     const char* key = "Zx9Qm2Wv7Lk4Np8R";
+    const char* outer = std::getenv(ScrambleKeyVariable);
+    const std::string outerKey = outer == nullptr ? "" : outer;
     ASSERT_EQ(::setenv(ScrambleKeyVariable, key, 1), 0);
     const std::string summary = Generate(m_dir, 40, 5);
     LoadLocationFile();
-    ::unsetenv(ScrambleKeyVariable);
+    if (outer == nullptr) {
+        ::unsetenv(ScrambleKeyVariable);
+    } else {
+        ::setenv(ScrambleKeyVariable, outerKey.c_str(), 1);
+    }
     ASSERT_EQ(Figure(summary, "hotspots"), 40) << summary;
     EXPECT_EQ(HotspotCount, 40);
     EXPECT_EQ(AllLocations.Count(), Figure(summary, "locations"));
