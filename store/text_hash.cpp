@@ -3,30 +3,38 @@
 
 namespace detail {
 
+namespace {
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+}  // namespace
+
 uint32_t KeyTable::Find(std::string_view key) const {
     if (m_buckets.empty()) return None;
+    const uint64_t hash = HashBytes(key);
+    const uint32_t tag = TagOf(hash);
     const size_t mask = m_buckets.size() - 1;
-    for (size_t i = HashBytes(key) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = m_buckets[i];
-        if (slot == None) return None;
-        if (m_keys[slot] == key) return slot;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Bucket& bucket = m_buckets[i];
+        if (bucket.slot == None) return None;
+        if (bucket.tag == tag && m_keys[bucket.slot] == key) return bucket.slot;
     }
 }
 
 uint32_t KeyTable::Insert(std::string_view key, bool* added) {
     if ((m_keys.size() + 1) * 4 > m_buckets.size() * 3) Rehash(m_buckets.empty() ? 128 : m_buckets.size() * 2);
+    const uint64_t hash = HashBytes(key);
+    const uint32_t tag = TagOf(hash);
     const size_t mask = m_buckets.size() - 1;
-    for (size_t i = HashBytes(key) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = m_buckets[i];
-        if (slot == None) {
-            m_buckets[i] = static_cast<uint32_t>(m_keys.size());
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Bucket& bucket = m_buckets[i];
+        if (bucket.slot == None) {
+            bucket = {static_cast<uint32_t>(m_keys.size()), tag};
             m_keys.push_back(key);
             *added = true;
-            return m_buckets[i];
+            return bucket.slot;
         }
-        if (m_keys[slot] == key) {
+        if (bucket.tag == tag && m_keys[bucket.slot] == key) {
             *added = false;
-            return slot;
+            return bucket.slot;
         }
     }
 }
@@ -39,12 +47,13 @@ void KeyTable::Reserve(size_t keys) {
 }
 
 void KeyTable::Rehash(size_t buckets) {
-    m_buckets.assign(buckets, None);
+    m_buckets.assign(buckets, Bucket{None, 0});
     const size_t mask = buckets - 1;
     for (uint32_t slot = 0; slot < m_keys.size(); ++slot) {
-        size_t i = HashBytes(m_keys[slot]) & mask;
-        while (m_buckets[i] != None) i = (i + 1) & mask;
-        m_buckets[i] = slot;
+        const uint64_t hash = HashBytes(m_keys[slot]);
+        size_t i = hash & mask;
+        while (m_buckets[i].slot != None) i = (i + 1) & mask;
+        m_buckets[i] = {slot, TagOf(hash)};
     }
 }
 

@@ -46,8 +46,14 @@ public:
 private:
     void Rehash(size_t buckets);
 
+    // A bucket keeps some hash bits beside its slot, so most probes that miss never touch the key.
+    struct Bucket {
+        uint32_t slot;
+        uint32_t tag;
+    };
+
     BigVector<std::string_view> m_keys;  // slot -> key
-    BigVector<uint32_t> m_buckets;       // hash position -> slot, or None
+    BigVector<Bucket> m_buckets;         // hash position -> slot, or None
 };
 }  // namespace detail
 

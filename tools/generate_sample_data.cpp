@@ -599,6 +599,13 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::string>
     return true;
 }
 
+// A file of one piece; an initializer list would copy the text.
+std::vector<std::string> OnePiece(std::string&& text) {
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(text));
+    return pieces;
+}
+
 std::string Table(const std::string& header, const std::vector<std::vector<std::string>>& rows) {
     std::string out = std::to_string(rows.size()) + "|" + header + "|\r\n";
     for (const auto& row : rows) {
@@ -631,6 +638,174 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     }
     return !options->out.empty() && options->hotspots >= 0 && options->hotspots <= 100000000 &&
            options->maxPerCentre >= 0;
+}
+
+// ---- The files ----
+
+// Ids of the listed states and cities. Only the states and cities that hold a location are listed, each
+// country's in name order (the choices show them in table order).
+struct Numbering {
+    std::vector<int> stateOrder, cityOrder;    // atlas indexes in table order
+    std::vector<std::string> stateId, cityId;  // by atlas index; empty for the unlisted
+    // A country without states gives its cities the state id 0, which names no state.
+    std::string StateIdOf(int state) const { return state < 0 ? "0" : stateId[static_cast<size_t>(state)]; }
+};
+
+Numbering NumberStatesAndCities(const Atlas& atlas, const std::vector<Location>& locations) {
+    Numbering n;
+    std::vector<int> cityUsed(atlas.cities.size(), 0), stateUsed(atlas.states.size(), 0);
+    for (const auto& loc : locations) {
+        cityUsed[static_cast<size_t>(atlas.places[static_cast<size_t>(loc.place)].city)] = 1;
+    }
+    for (size_t c = 0; c < atlas.cities.size(); ++c) {
+        if (!cityUsed[c]) continue;
+        n.cityOrder.push_back(static_cast<int>(c));
+        if (atlas.cities[c].state >= 0) stateUsed[static_cast<size_t>(atlas.cities[c].state)] = 1;
+    }
+    for (size_t s = 0; s < atlas.states.size(); ++s) {
+        if (stateUsed[s]) n.stateOrder.push_back(static_cast<int>(s));
+    }
+    std::sort(n.stateOrder.begin(), n.stateOrder.end(), [&](int a, int b) {
+        const auto &sa = atlas.states[static_cast<size_t>(a)], &sb = atlas.states[static_cast<size_t>(b)];
+        return std::tie(sa.country, sa.name, a) < std::tie(sb.country, sb.name, b);
+    });
+    n.stateId.resize(atlas.states.size());
+    std::vector<int> stateRank(atlas.states.size(), 0);
+    for (size_t i = 0; i < n.stateOrder.size(); ++i) {
+        n.stateId[static_cast<size_t>(n.stateOrder[i])] = std::to_string(i + 1);
+        stateRank[static_cast<size_t>(n.stateOrder[i])] = static_cast<int>(i + 1);
+    }
+    std::sort(n.cityOrder.begin(), n.cityOrder.end(), [&](int a, int b) {
+        const auto &ca = atlas.cities[static_cast<size_t>(a)], &cb = atlas.cities[static_cast<size_t>(b)];
+        const int sa = ca.state < 0 ? 0 : stateRank[static_cast<size_t>(ca.state)];
+        const int sb = cb.state < 0 ? 0 : stateRank[static_cast<size_t>(cb.state)];
+        return std::tie(ca.country, sa, ca.name, a) < std::tie(cb.country, sb, cb.name, b);
+    });
+    n.cityId.resize(atlas.cities.size());
+    for (size_t i = 0; i < n.cityOrder.size(); ++i)
+        n.cityId[static_cast<size_t>(n.cityOrder[i])] = std::to_string(i + 1);
+    return n;
+}
+
+struct LookupFiles {
+    std::string providers, types, countries, states, cities;
+};
+
+LookupFiles MakeLookupFiles(const Atlas& atlas, const Numbering& n) {
+    LookupFiles files;
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 0; i < words::Providers.size(); ++i) {
+        rows.push_back({std::to_string(i + 1), Latin1(words::Providers[i].name)});
+    }
+    files.providers = Table("Providers", rows);
+    rows.clear();
+    for (size_t i = 0; i < words::LocationTypes.size(); ++i) {
+        rows.push_back({std::to_string(i + 1), Latin1(words::LocationTypes[i].name)});
+    }
+    files.types = Table("Location Types", rows);
+    rows.clear();
+    for (size_t i = 0; i < atlas.countries.size(); ++i)
+        rows.push_back({std::to_string(i + 1), atlas.countries[i].name});
+    files.countries = Table("Countries", rows);
+    rows.clear();
+    for (const int s : n.stateOrder) {
+        const auto& state = atlas.states[static_cast<size_t>(s)];
+        rows.push_back({n.stateId[static_cast<size_t>(s)], std::to_string(state.country + 1), state.name});
+    }
+    files.states = Table("States", rows);
+    rows.clear();
+    for (const int c : n.cityOrder) {
+        const auto& city = atlas.cities[static_cast<size_t>(c)];
+        rows.push_back(
+            {n.cityId[static_cast<size_t>(c)], n.StateIdOf(city.state), std::to_string(city.country + 1), city.name});
+    }
+    files.cities = Table("Cities", rows);
+    return files;
+}
+
+// The plain text of the hotspot database: one line per hotspot, the lines of a location together.
+std::string HotspotText(const Atlas& atlas, const Numbering& n, const std::vector<Location>& locations,
+                        const std::vector<std::string>& locationIds, const Options& options) {
+    std::string text = std::to_string(options.hotspots) + "|\r\n" + options.date + "|\r\n";
+    text.reserve(static_cast<size_t>(options.hotspots) * 190);
+    std::string prefix;
+    auto add = [&prefix](std::string_view field) {
+        prefix += field;
+        prefix += '|';
+    };
+    for (size_t i = 0; i < locations.size(); ++i) {
+        const Location& loc = locations[i];
+        const Place& place = atlas.places[static_cast<size_t>(loc.place)];
+        const std::string lat = Fixed(loc.lat, 5), lon = Fixed(loc.lon, 5);
+        // Fields 0 to 10 describe the location and repeat on each of its hotspot lines.
+        prefix.clear();
+        add(locationIds[i]);
+        add(loc.name);
+        add(std::to_string(loc.type + 1));
+        add(loc.certified ? "1" : "0");
+        add(loc.address);
+        add(loc.detail);
+        add(n.cityId[static_cast<size_t>(place.city)]);
+        add(n.StateIdOf(place.state));
+        add(std::to_string(place.country + 1));
+        add(place.postal);
+        add("?mlat=" + lat + "&mlon=" + lon + "#map=17/" + lat + "/" + lon);
+        for (const Hotspot& h : loc.hotspots) {
+            text += prefix;
+            text += std::to_string(h.provider + 1);
+            text += '|';
+            text += h.pricing;
+            text += '|';
+            text += h.ssid;
+            text += '|';
+            text += h.payment;
+            text += '|';
+            text += h.connection;
+            text += "|\r\n";
+        }
+    }
+    return text;
+}
+
+struct Centres {
+    std::vector<Centre> postal, city, state;
+};
+
+// A postal centre is its postal code's own point, a city's centre the middle of its locations and a state's the
+// middle of its cities' centres.
+Centres MakeCentres(const Atlas& atlas, const Numbering& n, const std::vector<Location>& locations,
+                    const std::vector<Vec3>& points) {
+    Centres centres;
+    std::map<std::pair<int, std::string>, int> postalPlaces;  // (country, postal code) -> place
+    std::vector<Vec3> citySum(atlas.cities.size(), Vec3{0, 0, 0});
+    for (size_t i = 0; i < locations.size(); ++i) {
+        const Place& place = atlas.places[static_cast<size_t>(locations[i].place)];
+        postalPlaces.emplace(std::make_pair(place.country, place.postal), locations[i].place);
+        Vec3& sum = citySum[static_cast<size_t>(place.city)];
+        sum = {sum.x + points[i].x, sum.y + points[i].y, sum.z + points[i].z};
+    }
+    for (const auto& [key, p] : postalPlaces) {
+        const Place& place = atlas.places[static_cast<size_t>(p)];
+        centres.postal.push_back({std::to_string(key.first + 1) + "," + key.second + ",", place.lat, place.lon});
+    }
+    std::vector<Vec3> stateSum(atlas.states.size(), Vec3{0, 0, 0});
+    for (const int c : n.cityOrder) {
+        Centre centre{n.cityId[static_cast<size_t>(c)] + ",", 0, 0};
+        ToLatLon(citySum[static_cast<size_t>(c)], &centre.lat, &centre.lon);
+        centres.city.push_back(centre);
+        const int state = atlas.cities[static_cast<size_t>(c)].state;
+        if (state >= 0) {
+            const Vec3 v = UnitVector(centre.lat, centre.lon);
+            Vec3& sum = stateSum[static_cast<size_t>(state)];
+            sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
+        }
+    }
+    for (const int s : n.stateOrder) {
+        Centre centre{n.stateId[static_cast<size_t>(s)] + ",", 0, 0};
+        ToLatLon(stateSum[static_cast<size_t>(s)], &centre.lat, &centre.lon);
+        centres.state.push_back(centre);
+    }
+    return centres;
 }
 
 }  // namespace
@@ -667,167 +842,37 @@ int main(int argc, char** argv) {
         locations.push_back(maker.Make(static_cast<int>(n)));
         left -= n;
     }
-
     phase("locations");
 
-    // Only the states and cities that hold a location are listed, each country's in name order.
-    std::vector<int> cityUsed(atlas.cities.size(), 0), stateUsed(atlas.states.size(), 0);
-    for (const auto& loc : locations)
-        cityUsed[static_cast<size_t>(atlas.places[static_cast<size_t>(loc.place)].city)] = 1;
-    std::vector<int> cityOrder, stateOrder;
-    for (size_t c = 0; c < atlas.cities.size(); ++c) {
-        if (!cityUsed[c]) continue;
-        cityOrder.push_back(static_cast<int>(c));
-        if (atlas.cities[c].state >= 0) stateUsed[static_cast<size_t>(atlas.cities[c].state)] = 1;
-    }
-    for (size_t s = 0; s < atlas.states.size(); ++s) {
-        if (stateUsed[s]) stateOrder.push_back(static_cast<int>(s));
-    }
-    std::sort(stateOrder.begin(), stateOrder.end(), [&](int a, int b) {
-        const auto &sa = atlas.states[static_cast<size_t>(a)], &sb = atlas.states[static_cast<size_t>(b)];
-        return std::tie(sa.country, sa.name, a) < std::tie(sb.country, sb.name, b);
-    });
-    std::vector<std::string> stateId(atlas.states.size()), cityId(atlas.cities.size());
-    for (size_t i = 0; i < stateOrder.size(); ++i) stateId[static_cast<size_t>(stateOrder[i])] = std::to_string(i + 1);
-    std::sort(cityOrder.begin(), cityOrder.end(), [&](int a, int b) {
-        const auto &ca = atlas.cities[static_cast<size_t>(a)], &cb = atlas.cities[static_cast<size_t>(b)];
-        const int sa = ca.state < 0 ? 0 : std::atoi(stateId[static_cast<size_t>(ca.state)].c_str());
-        const int sb = cb.state < 0 ? 0 : std::atoi(stateId[static_cast<size_t>(cb.state)].c_str());
-        return std::tie(ca.country, sa, ca.name, a) < std::tie(cb.country, sb, cb.name, b);
-    });
-    for (size_t i = 0; i < cityOrder.size(); ++i) cityId[static_cast<size_t>(cityOrder[i])] = std::to_string(i + 1);
-    // A country without states gives its cities the state id 0, which names no state.
-    auto stateIdOf = [&](int state) { return state < 0 ? std::string("0") : stateId[static_cast<size_t>(state)]; };
-
-    // The five lookup tables.
-    std::vector<std::vector<std::string>> rows;
-    for (size_t i = 0; i < words::Providers.size(); ++i) {
-        rows.push_back({std::to_string(i + 1), Latin1(words::Providers[i].name)});
-    }
-    std::string providers = Table("Providers", rows);
-    rows.clear();
-    for (size_t i = 0; i < words::LocationTypes.size(); ++i) {
-        rows.push_back({std::to_string(i + 1), Latin1(words::LocationTypes[i].name)});
-    }
-    std::string types = Table("Location Types", rows);
-    rows.clear();
-    for (size_t i = 0; i < atlas.countries.size(); ++i)
-        rows.push_back({std::to_string(i + 1), atlas.countries[i].name});
-    std::string countries = Table("Countries", rows);
-    rows.clear();
-    for (const int s : stateOrder) {
-        const auto& st = atlas.states[static_cast<size_t>(s)];
-        rows.push_back({stateId[static_cast<size_t>(s)], std::to_string(st.country + 1), st.name});
-    }
-    std::string states = Table("States", rows);
-    const size_t stateCount = rows.size();
-    rows.clear();
-    for (const int c : cityOrder) {
-        const auto& city = atlas.cities[static_cast<size_t>(c)];
-        rows.push_back(
-            {cityId[static_cast<size_t>(c)], stateIdOf(city.state), std::to_string(city.country + 1), city.name});
-    }
-    std::string cities = Table("Cities", rows);
-    const size_t cityCount = rows.size();
-
-    // The hotspot database: one line per hotspot, the records of a location together.
+    const Numbering numbering = NumberStatesAndCities(atlas, locations);
+    LookupFiles lookups = MakeLookupFiles(atlas, numbering);
     std::vector<std::string> locationIds;
-    std::string prefix;
-    std::string hotspots = std::to_string(options.hotspots) + "|\r\n" + options.date + "|\r\n";
-    hotspots.reserve(static_cast<size_t>(options.hotspots) * 190);
-    for (size_t i = 0; i < locations.size(); ++i) {
-        const Location& loc = locations[i];
-        const Place& place = atlas.places[static_cast<size_t>(loc.place)];
-        locationIds.push_back(std::to_string(10001 + i));
-        const std::string lat = Fixed(loc.lat, 5), lon = Fixed(loc.lon, 5);
-        const std::string mapPath = "?mlat=" + lat + "&mlon=" + lon + "#map=17/" + lat + "/" + lon;
-        // Fields 0 to 10 describe the location and repeat on each of its hotspot lines.
-        prefix.clear();
-        auto add = [&prefix](std::string_view field) {
-            prefix += field;
-            prefix += '|';
-        };
-        add(locationIds.back());
-        add(loc.name);
-        add(std::to_string(loc.type + 1));
-        add(loc.certified ? "1" : "0");
-        add(loc.address);
-        add(loc.detail);
-        add(cityId[static_cast<size_t>(place.city)]);
-        add(stateIdOf(place.state));
-        add(std::to_string(place.country + 1));
-        add(place.postal);
-        add(mapPath);
-        for (const Hotspot& h : loc.hotspots) {
-            hotspots += prefix;
-            hotspots += std::to_string(h.provider + 1);
-            hotspots += '|';
-            hotspots += h.pricing;
-            hotspots += '|';
-            hotspots += h.ssid;
-            hotspots += '|';
-            hotspots += h.payment;
-            hotspots += '|';
-            hotspots += h.connection;
-            hotspots += "|\r\n";
-        }
-    }
+    for (size_t i = 0; i < locations.size(); ++i) locationIds.push_back(std::to_string(10001 + i));
+    std::string hotspots = HotspotText(atlas, numbering, locations, locationIds, options);
     UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
     phase("hotspot database");
 
-    // The centroid tables. A postal centre is its postal code's own point, a city's centre the middle of its
-    // locations and a state's the middle of its cities' centres.
     std::vector<Vec3> points;
     points.reserve(locations.size());
     for (const auto& loc : locations) points.push_back(UnitVector(loc.lat, loc.lon));
     const LocationGrid grid(points, locations);
-
-    std::map<std::pair<int, std::string>, int> postalPlaces;  // (country, postal code) -> place
-    std::vector<Vec3> citySum(atlas.cities.size(), Vec3{0, 0, 0});
-    for (size_t i = 0; i < locations.size(); ++i) {
-        const Place& place = atlas.places[static_cast<size_t>(locations[i].place)];
-        postalPlaces.emplace(std::make_pair(place.country, place.postal), locations[i].place);
-        Vec3& sum = citySum[static_cast<size_t>(place.city)];
-        sum = {sum.x + points[i].x, sum.y + points[i].y, sum.z + points[i].z};
-    }
-    std::vector<Centre> postalCentres, cityCentres, stateCentres;
-    for (const auto& [key, p] : postalPlaces) {
-        const Place& place = atlas.places[static_cast<size_t>(p)];
-        postalCentres.push_back({std::to_string(key.first + 1) + "," + key.second + ",", place.lat, place.lon});
-    }
-    std::vector<Vec3> stateSum(atlas.states.size(), Vec3{0, 0, 0});
-    for (const int c : cityOrder) {
-        Centre centre{cityId[static_cast<size_t>(c)] + ",", 0, 0};
-        ToLatLon(citySum[static_cast<size_t>(c)], &centre.lat, &centre.lon);
-        cityCentres.push_back(centre);
-        const int state = atlas.cities[static_cast<size_t>(c)].state;
-        if (state >= 0) {
-            const Vec3 v = UnitVector(centre.lat, centre.lon);
-            Vec3& sum = stateSum[static_cast<size_t>(state)];
-            sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
-        }
-    }
-    for (const int s : stateOrder) {
-        Centre centre{stateId[static_cast<size_t>(s)] + ",", 0, 0};
-        ToLatLon(stateSum[static_cast<size_t>(s)], &centre.lat, &centre.lon);
-        stateCentres.push_back(centre);
-    }
+    const Centres centres = MakeCentres(atlas, numbering, locations, points);
     phase("centres");
-    CentroidTable postal = CentroidLines(postalCentres, grid, locationIds, options.maxPerCentre);
+    CentroidTable postal = CentroidLines(centres.postal, grid, locationIds, options.maxPerCentre);
     phase("postal distances");
-    CentroidTable city = CentroidLines(cityCentres, grid, locationIds, options.maxPerCentre);
+    CentroidTable city = CentroidLines(centres.city, grid, locationIds, options.maxPerCentre);
     phase("city distances");
     // A state whose cities lie far apart may have its centre beyond reach of every location.
-    CentroidTable state = CentroidLines(stateCentres, grid, locationIds, options.maxPerCentre);
+    CentroidTable state = CentroidLines(centres.state, grid, locationIds, options.maxPerCentre);
     phase("state distances");
 
     const std::pair<const char*, std::vector<std::string>> files[] = {
-        {"hotspots.txt", {std::move(hotspots)}},
-        {"providers.txt", {providers}},
-        {"location_types.txt", {types}},
-        {"countries.txt", {countries}},
-        {"states.txt", {states}},
-        {"cities.txt", {cities}},
+        {"hotspots.txt", OnePiece(std::move(hotspots))},
+        {"providers.txt", OnePiece(std::move(lookups.providers))},
+        {"location_types.txt", OnePiece(std::move(lookups.types))},
+        {"countries.txt", OnePiece(std::move(lookups.countries))},
+        {"states.txt", OnePiece(std::move(lookups.states))},
+        {"cities.txt", OnePiece(std::move(lookups.cities))},
         {"distancezipctr.txt", std::move(postal.pieces)},
         {"distancecityctr.txt", std::move(city.pieces)},
         {"distancestatectr.txt", std::move(state.pieces)},
@@ -843,9 +888,9 @@ int main(int argc, char** argv) {
         "\"states\":%zu,\"cities\":%zu,\"postal_centres\":%zu,\"postal_lines\":%lld,\"city_centres\":%zu,"
         "\"city_lines\":%lld,\"state_centres\":%zu,\"state_lines\":%lld,\"bytes\":%zu}\n",
         static_cast<long long>(options.hotspots), locations.size(), words::Providers.size(),
-        words::LocationTypes.size(), atlas.countries.size(), stateCount, cityCount, postal.centres,
-        static_cast<long long>(postal.lines), city.centres, static_cast<long long>(city.lines), state.centres,
-        static_cast<long long>(state.lines), bytes);
+        words::LocationTypes.size(), atlas.countries.size(), numbering.stateOrder.size(), numbering.cityOrder.size(),
+        postal.centres, static_cast<long long>(postal.lines), city.centres, static_cast<long long>(city.lines),
+        state.centres, static_cast<long long>(state.lines), bytes);
     phase("written");
     return 0;
 }

@@ -201,6 +201,8 @@ TEST_F(HotspotReaderTest, FailuresAreReportedOnStderrAndLeaveTheStoreEmpty) {
 }
 
 TEST_F(HotspotReaderTest, ScrambleKeyComesFromTheEnvironment) {
+    const char* inForce = std::getenv(ScrambleKeyVariable);
+    const std::string keptKey = inForce != nullptr ? inForce : "";
     const std::string otherKey = "Zz0123456789abcd";
     std::string bytes = "3|d|\r\n" + Record("A");
     UnscrambleBuffer(bytes.data(), otherKey.c_str(), static_cast<long>(bytes.size()));
@@ -216,7 +218,11 @@ TEST_F(HotspotReaderTest, ScrambleKeyComesFromTheEnvironment) {
     EXPECT_EQ(LoadCapturingErrors(),
               "Error:  ARDENLO_SCRAMBLE_KEY must be 16 ASCII letters and digits; hotspots.txt not read.\n");
     EXPECT_EQ(HotspotCount, 0);
-    ::unsetenv(ScrambleKeyVariable);
+    if (inForce != nullptr) {
+        ::setenv(ScrambleKeyVariable, keptKey.c_str(), 1);
+    } else {
+        ::unsetenv(ScrambleKeyVariable);
+    }
 }
 
 TEST(ScrambleKey, AcceptsOnlySixteenAsciiLettersAndDigits) {

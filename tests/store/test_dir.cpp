@@ -30,6 +30,7 @@ void StoreTest::WriteFile(const std::string& name, const std::string& bytes) {
 
 void StoreTest::WriteHotspots(const std::string& plainText) {
     std::string bytes = plainText;
-    UnscrambleBuffer(bytes.data(), DefaultScrambleKey, static_cast<long>(bytes.size()));
+    const std::string key = CurrentScrambleKey().value_or(DefaultScrambleKey);
+    UnscrambleBuffer(bytes.data(), key.c_str(), static_cast<long>(bytes.size()));
     WriteFile("hotspots.txt", bytes);
 }
