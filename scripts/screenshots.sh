@@ -59,3 +59,10 @@ shoot() {  # name
 }
 
 shoot search-page
+
+# The results page after a filter search and after a radius search: a helper program builds the
+# same main window on the same data and presses "Find Locations" through its real handler.
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+"$build_dir/tools/results_screenshots" "$data_dir" "$out_dir" 2>>"$out_dir/.program.log"
