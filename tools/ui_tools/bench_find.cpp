@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
     Corvana* panel = TheMainFrame->GetMainPanel();
     std::printf("main window: %.0f ms\n", MsSince(start));
 
-    // One-time work: the first search creates the location table, ranks the sort keys, and so on.
+    // One-time work: the ranks of names and postal codes, then the first search, which creates the
+    // location table and the width bounds of the location fields.
+    start = Clock::now();
+    PrepareSortKeys();
+    std::printf("sort key ranks: %.0f ms\n", MsSince(start));
     Choose(panel, 10005, "   ");
     std::printf("first search without criteria (one-time work included): %.0f ms\n", Press(panel));
     std::vector<double> times;

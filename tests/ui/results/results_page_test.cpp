@@ -66,8 +66,16 @@ TEST_F(ResultsPageTest, SashStandsAtItsPlaceAndRefusesDrags) {
     EXPECT_EQ(splitter->GetSashPosition(), 200);
     EXPECT_EQ(m_panel->m_bottomPane->GetSize().y, bottomHeight);
 
-    // A resize of the window does not move it either.
-    m_frame->SetSize(m_frame->GetSize() + wxSize(0, 60));
+    // Resizes do not move it either, also when the splitter was too low for it in between.
+    const wxSize size = m_frame->GetSize();
+    m_frame->SetSize(size + wxSize(0, 60));
+    Settle(100);
+    EXPECT_EQ(splitter->GetSashPosition(), 200);
+    const wxSize full = splitter->GetSize();
+    splitter->SetSize(wxSize(full.x, 250));
+    Settle(100);
+    EXPECT_LT(splitter->GetSashPosition(), 200);
+    splitter->SetSize(full);
     Settle(100);
     EXPECT_EQ(splitter->GetSashPosition(), 200);
 }
