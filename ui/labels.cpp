@@ -14,9 +14,14 @@ TruncatedLabel::TruncatedLabel(wxWindow* parent, wxWindowID id, const wxString& 
 TruncatedLabel::~TruncatedLabel() = default;
 
 void TruncatedLabel::ApplyShortText(wxWindow* target) {
-    m_fullText = GetLabel();
+    // Label texts come from the data files: an "&" in a name is a character, not a mnemonic.
+    m_fullText = GetLabelText();
     ShortenLine(m_fullText);
-    target->SetLabel(m_shortText);
+    if (auto* control = dynamic_cast<wxControl*>(target)) {
+        control->SetLabelText(m_shortText);
+    } else {
+        target->SetLabel(m_shortText);
+    }
 }
 
 void TruncatedLabel::ShortenLine(const wxString& text) {

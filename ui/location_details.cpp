@@ -14,7 +14,7 @@ namespace {
 wxString FromData(Text text) { return wxString(text, wxConvISO8859_1); }
 
 void ShowShortened(TruncatedLabel* label, const wxString& text) {
-    label->SetLabel(text);
+    label->SetLabelText(text);
     label->ApplyShortText(label);
 }
 }  // namespace

@@ -1,4 +1,4 @@
-// Handing the map address to the browser: one argument whatever the map path holds, and the two failure paths.
+// Handing the map address to the browser: one argument whatever the map path holds, and the missing open command.
 #include "browser_launch.h"
 
 #include <stdlib.h>

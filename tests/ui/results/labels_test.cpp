@@ -42,6 +42,8 @@ TEST_F(LabelsTest, ShorteningRule) {
         {"abcdefghijklmnopqrstuvw\txyz0123456", "abcdefghijklmnopqrstuvw\txyz012..."},  // a tab is no blank
         {"Grand Central Station Main Hall", "Grand Central Station Main..."},
         {"Airport Terminal Two Departure Lounge North Wing", "Airport Terminal Two..."},
+        {"Barnes & Noble", "Barnes & Noble"},  // an ampersand is shown, not taken as a mnemonic
+        {"Barrel & Crown & Anchor Dining Rooms", "Barrel & Crown & Anchor..."},
         {"Caf\xe9 Cr\xe8me Br\xfbl\xe9\x65 and Tea Room Downtown", "Caf\xe9 Cr\xe8me Br\xfbl\xe9\x65 and Tea..."},
     };
     auto* label = new TruncatedLabel(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, 0);
@@ -49,9 +51,9 @@ TEST_F(LabelsTest, ShorteningRule) {
     EXPECT_TRUE(label->m_fullText.empty());
     for (const auto& c : cases) {
         const wxString text(c.text, wxConvISO8859_1);
-        label->SetLabel(text);
+        label->SetLabelText(text);
         label->ApplyShortText(label);
-        EXPECT_EQ(label->GetLabel(), wxString(c.shortened, wxConvISO8859_1)) << c.text;
+        EXPECT_EQ(label->GetLabelText(), wxString(c.shortened, wxConvISO8859_1)) << c.text;
         EXPECT_EQ(label->m_fullText, text) << c.text;
         EXPECT_EQ(label->m_shortText, wxString(c.shortened, wxConvISO8859_1)) << c.text;
     }
