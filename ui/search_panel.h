@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include "hotspot_search.h"
 #include "tables.h"
 
 class wxBoxSizer;
@@ -145,4 +146,3 @@ private:
 
 // Text of the blank first item of every filter choice, and the id that stands for any value.
 inline constexpr const char* BlankChoiceText = "   ";
-inline constexpr const char* AnyId = "1000000";
