@@ -44,7 +44,7 @@ for _ in $(seq 1 150); do
     sleep 0.2
     ids=$(xdotool search --onlyvisible --name '^Ardenlo$' 2>/dev/null || true)
     [ "$(echo "$ids" | grep -c .)" -eq 1 ] || continue
-    height=$(xdotool getwindowgeometry "$ids" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+    height=$(xdotool getwindowgeometry "$ids" 2>/dev/null | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p' || true)
     if [ "${height:-0}" -gt 300 ]; then
         window=$ids
         break
@@ -59,6 +59,15 @@ shoot() {  # name
 }
 
 shoot search-page
+
+# The two HTML pages: click their tabs (the tab row lies below the menu bar and the header).
+tab() {  # x name
+    xdotool mousemove --window "$window" "$1" 106 click 1
+    sleep 1
+    shoot "$2"
+}
+tab 316 wifi-setup
+tab 430 special-offers
 
 # The results page after a filter search and after a radius search: a helper program builds the
 # same main window on the same data and presses "Find Locations" through its real handler.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "filter_choice.h"
+#include "name_indexes.h"
 #include "search_panel.h"
 #include "tables.h"
 
@@ -33,7 +34,6 @@ void Corvana::FillChoices() {
     std::vector<FilterChoice::Item> items{BlankItem()};
     for (const ProviderEntry& e : ProviderTable.entries) {
         items.emplace_back(FromData(e.name), e.id);
-        ProviderNameHash.Assign(e.id, e.name);
     }
     m_providerChoice->AppendAll(items);
 
@@ -41,15 +41,13 @@ void Corvana::FillChoices() {
     for (const CountryEntry& e : CountryTable.entries) items.emplace_back(FromData(e.name), e.id);
     m_countryChoice->AppendAll(items);
 
-    for (const StateEntry& e : StateTable.entries) StateNameHash.Assign(e.id, e.name);
-    for (const CityEntry& e : CityTable.entries) CityNameHash.Assign(e.id, e.name);
-
     items.assign({BlankItem()});
     for (const LocationTypeEntry& e : LocationTypeTable.entries) {
         items.emplace_back(FromData(e.name), e.id);
-        LocationTypeNameHash.Assign(e.id, e.name);
     }
     m_locationTypeChoice->AppendAll(items);
+    // The provider, state, city and location-type names by id, later entries winning.
+    FillNameIndexes();
 
     FillStateChoice();
     FillCityChoice();

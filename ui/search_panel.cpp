@@ -152,50 +152,63 @@ void Corvana::BuildPages() {
     freeRow->Add(m_freeOnlyCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 3);
 
     // One filter block: a caption row above a control row, each behind its indent.
-    auto addBlock = [&](wxStaticText* caption, wxWindow* control, int controlGapHeight, int controlFlags,
-                        int rowFlags) {
+    // One filter block: a caption row above a control row, each behind its 13-pixel indent.
+    struct BlockLook {
+        int controlGapHeight = 24;
+        int controlFlags = wxALIGN_CENTER_VERTICAL | wxALL;
+        int captionRowFlags = wxLEFT;
+        int controlRowFlags = wxALIGN_CENTER_HORIZONTAL | wxALL;
+    };
+    auto addBlock = [&](wxStaticText* caption, wxWindow* control, const BlockLook& look) {
         auto* block = new wxBoxSizer(wxVERTICAL);
         column->Add(block, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 3);
         auto* captionRow = new wxBoxSizer(wxHORIZONTAL);
-        block->Add(captionRow, 0, rowFlags == 0 ? wxLEFT : rowFlags, 0);
+        block->Add(captionRow, 0, look.captionRowFlags, 0);
         captionRow->Add(13, 13, 0, wxALIGN_CENTER_VERTICAL, 5);
         captionRow->Add(caption, 0, wxALIGN_BOTTOM | wxALL, 0);
         auto* controlRow = new wxBoxSizer(wxHORIZONTAL);
-        block->Add(controlRow, 0, rowFlags == 0 ? (wxALIGN_CENTER_HORIZONTAL | wxALL) : rowFlags, 0);
-        controlRow->Add(13, controlGapHeight, 0, wxALIGN_CENTER_VERTICAL, 5);
-        controlRow->Add(control, 0, controlFlags, 0);
+        block->Add(controlRow, 0, look.controlRowFlags, 0);
+        controlRow->Add(13, look.controlGapHeight, 0, wxALIGN_CENTER_VERTICAL, 5);
+        controlRow->Add(control, 0, look.controlFlags, 0);
     };
+    const BlockLook usual;
+    BlockLook stateLook;  // the state choice is not centred vertically
+    stateLook.controlFlags = wxALL;
+    BlockLook postalLook;
+    postalLook.controlGapHeight = 13;
+    postalLook.captionRowFlags = postalLook.controlRowFlags = wxALL;
+    BlockLook radiusLook;
+    radiusLook.controlGapHeight = 13;
     const wxSize controlSize(299, -1);
-    const int centred = wxALIGN_CENTER_VERTICAL | wxALL;
 
     m_countryCaption = NewText(m_searchPage, _("Country"));
     m_countryChoice = new FilterChoice(m_searchPage, 10005, wxDefaultPosition, controlSize, 0, nullptr, 0);
-    addBlock(m_countryCaption, m_countryChoice, 24, centred, 0);
+    addBlock(m_countryCaption, m_countryChoice, usual);
 
     m_stateCaption = NewText(m_searchPage, _("State / Province"));
     m_stateChoice = new FilterChoice(m_searchPage, 10004, wxPoint(99, 100), controlSize, 0, nullptr, 0);
-    addBlock(m_stateCaption, m_stateChoice, 24, wxALL, 0);
+    addBlock(m_stateCaption, m_stateChoice, stateLook);
 
     m_cityCaption = NewText(m_searchPage, _("City"));
     m_cityChoice = new FilterChoice(m_searchPage, 10008, wxPoint(99, 150), controlSize, 0, nullptr, 0);
-    addBlock(m_cityCaption, m_cityChoice, 24, centred, 0);
+    addBlock(m_cityCaption, m_cityChoice, usual);
 
     m_providerCaption = NewText(m_searchPage, _("Provider"));
     m_providerChoice = new FilterChoice(m_searchPage, 10010, wxPoint(99, 200), controlSize, 0, nullptr, 0);
-    addBlock(m_providerCaption, m_providerChoice, 24, centred, 0);
+    addBlock(m_providerCaption, m_providerChoice, usual);
 
     m_locationTypeCaption = NewText(m_searchPage, _("Location Type"));
     m_locationTypeChoice = new FilterChoice(m_searchPage, 10019, wxPoint(99, 250), controlSize, 0, nullptr, 0);
-    addBlock(m_locationTypeCaption, m_locationTypeChoice, 24, centred, 0);
+    addBlock(m_locationTypeCaption, m_locationTypeChoice, usual);
 
     m_postalCodeCaption = NewText(m_searchPage, _("Zip Code / Postal Code"));
     m_postalCodeText =
         new wxTextCtrl(m_searchPage, 10012, "", wxPoint(99, 300), controlSize, 0, wxDefaultValidator, "text");
-    addBlock(m_postalCodeCaption, m_postalCodeText, 13, centred, wxALL);
+    addBlock(m_postalCodeCaption, m_postalCodeText, postalLook);
 
     m_radiusCaption = NewText(m_searchPage, _("Distance Radius (Miles)"));
     m_radiusChoice = new FilterChoice(m_searchPage, 10040, wxPoint(99, 350), controlSize, 0, nullptr, 0);
-    addBlock(m_radiusCaption, m_radiusChoice, 13, centred, 0);
+    addBlock(m_radiusCaption, m_radiusChoice, radiusLook);
 
     auto* findButton = new wxButton(m_searchPage, 10014, _("Find Locations"), wxPoint(199, 350), wxSize(100, -1), 0,
                                     wxDefaultValidator, "button");
