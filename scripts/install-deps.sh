@@ -2,7 +2,7 @@
 # Installs what building, running and testing need on Debian 12; does nothing when all is there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config gettext libgtest-dev libwxgtk3.2-dev
+packages=(cmake g++ make pkg-config gettext libgtest-dev libwxgtk3.2-dev libgtk-3-dev
           xvfb xauth xdotool x11-apps imagemagick python3)
 
 missing=()

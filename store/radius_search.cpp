@@ -31,10 +31,11 @@ bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_
     const bool anyProvider = IsAny(providerId);
     bool found = false;
     for (const DistancePair& pair : pairs) {
+        // Both tests only skip the pair, so the cheap one goes first.
+        if (ReadDecimal(pair.distance) > radius) continue;
         const LocationRecord* const* stored = LocationRecordHash.Find(pair.locationId);
         if (stored == nullptr || *stored == nullptr) continue;
         const LocationRecord& record = **stored;
-        if (ReadDecimal(pair.distance) > radius) continue;
         if (!anyType && CompareNoCase(locationTypeId, std::string_view(record.locationTypeId)) != 0) continue;
         if (!anyProvider && CompareNoCase(providerId, std::string_view(record.providerId)) != 0) continue;
         if (freeOnly && std::string_view(record.paymentCode) == "1") continue;

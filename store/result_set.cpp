@@ -24,20 +24,44 @@ int Sign(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 int CompareNumbers(const char* a, const char* b) { return Sign(ReadWholeNumber(a), ReadWholeNumber(b)); }
 
-// Ranks of every location's name and postal code in case-insensitive order; equal texts share
-// a rank. Indexed by position in AllLocations.
+// What sorting reads once from all locations, indexed by position in AllLocations: the ranks of
+// names and postal codes in case-insensitive order (equal texts share a rank), and the numbers.
 struct TextRanks {
     BigVector<uint32_t> name;
     BigVector<uint32_t> postalCode;
+    // Which locations they were read from: the array, its size and its first and last records' ids
+    // (texts of the load), so a reload in the same place is noticed too.
     const LocationRecord* base = nullptr;
     size_t size = 0;
+    Text firstId = nullptr;
+    Text lastId = nullptr;
     bool valid = false;
+
+    bool Describes(const LocationArray& locations) const {
+        const bool empty = locations.records.empty();
+        return base == locations.records.data() && size == locations.records.size() &&
+               firstId == (empty ? nullptr : locations.records.front().id) &&
+               lastId == (empty ? nullptr : locations.records.back().id);
+    }
+    void Describe(const LocationArray& locations) {
+        *this = TextRanks{};
+        base = locations.records.data();
+        size = locations.records.size();
+        firstId = locations.records.empty() ? nullptr : locations.records.front().id;
+        lastId = locations.records.empty() ? nullptr : locations.records.back().id;
+    }
+    // The numbers of the numeric keys, by key code, each read on the first sort by its key.
+    BigVector<int64_t> numbers[KeyLocationType + 1];
 };
 
 TextRanks& Ranks() {
     static TextRanks ranks;
     return ranks;
 }
+
+// How many records ahead the loops over all locations ask for the text they will read: the
+// digit and letter loops branch on every byte, which keeps the processor from reading ahead.
+constexpr size_t Ahead = 16;
 
 // The member that holds a key's field, so hot loops read it without a switch per record.
 Text LocationRecord::*FieldMember(SearchKey key) {
@@ -100,6 +124,7 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
     const size_t n = records.size();
     BigVector<Chunk> chunks(n);
     for (size_t i = 0; i < n; ++i) {
+        if (i + Ahead < n) __builtin_prefetch(records[i + Ahead].*field);
         chunks[i].index = static_cast<uint32_t>(i);
         LoadChunk(chunks[i], records[i].*field, lower);
     }
@@ -114,6 +139,8 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
         pending.pop_back();
         if (group.offset > 0) {
             for (size_t i = group.begin; i < group.end; ++i) {
+                if (i + 2 * Ahead < group.end) __builtin_prefetch(&records[chunks[i + 2 * Ahead].index]);
+                if (i + Ahead < group.end) __builtin_prefetch(records[chunks[i + Ahead].index].*field + group.offset);
                 LoadChunk(chunks[i], records[chunks[i].index].*field + group.offset, lower);
             }
         }
@@ -137,10 +164,36 @@ void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
 
 bool RanksCurrent() {
     const TextRanks& ranks = Ranks();
-    return ranks.valid && ranks.base == AllLocations.records.data() && ranks.size == AllLocations.records.size();
+    return ranks.valid && ranks.Describes(AllLocations);
+}
+
+// Every location's number for a numeric key, indexed by position in AllLocations.
+const BigVector<int64_t>& NumericKeys(SearchKey key) {
+    TextRanks& ranks = Ranks();
+    if (!ranks.Describes(AllLocations)) ranks.Describe(AllLocations);
+    BigVector<int64_t>& numbers = ranks.numbers[key];
+    if (numbers.size() != AllLocations.records.size()) {
+        const Text LocationRecord::*field = FieldMember(key);
+        const auto& records = AllLocations.records;
+        numbers.resize(records.size());
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (i + Ahead < records.size()) __builtin_prefetch(records[i + Ahead].*field);
+            numbers[i] = ReadWholeNumber(records[i].*field);
+        }
+    }
+    return numbers;
 }
 
 // Scratch arrays kept between sorts: fresh ones would cost more in page faults than the sort.
+struct SortScratch {
+    BigVector<int64_t> keys;
+    BigVector<uint64_t> packed;
+    BigVector<uint64_t> spare;
+};
+SortScratch& Scratches() {
+    static SortScratch scratches;
+    return scratches;
+}
 template <class T>
 T* Scratch(BigVector<T>& buffer, size_t count) {
     if (buffer.size() < count) buffer.resize(count);
@@ -164,9 +217,9 @@ LastSort& LastNumericSort() {
 }
 
 // Sorts records by keys[i] ascending, stably, when all records lie in AllLocations and the keys
-// span less than 2^32: least significant digit first over the key's bits only.
-bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const int64_t* keys) {
-    static BigVector<uint64_t> packedBuffer, scratchBuffer;
+// span less than 2^32: least significant digit first over the key's bits only. Tells in sorted
+// where the sorted keys stand.
+bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, const int64_t* keys, LastSort& sorted) {
     const LocationRecord* base = AllLocations.records.data();
     const size_t total = AllLocations.records.size();
     if (count >= (uint64_t{1} << 32)) return false;
@@ -178,7 +231,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
     const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
     if (span >= (uint64_t{1} << 32)) return false;
 
-    uint64_t* packed = Scratch(packedBuffer, count);
+    uint64_t* packed = Scratch(Scratches().packed, count);
     for (size_t i = 0; i < count; ++i) {
         const size_t index = IndexInAllLocations(records[i]);
         if (index >= total) return false;
@@ -190,7 +243,7 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
     if (passes > 0) {
         const int digitBits = (bits + passes - 1) / passes;
         const size_t buckets = size_t{1} << digitBits;
-        uint64_t* scratch = Scratch(scratchBuffer, count);
+        uint64_t* scratch = Scratch(Scratches().spare, count);
         std::vector<size_t> offsets(buckets);
         for (int pass = 0; pass < passes; ++pass) {
             const int shift = 32 + pass * digitBits;
@@ -204,7 +257,10 @@ bool RadixSortByKeys(BigVector<const LocationRecord*>& records, size_t count, co
         }
     }
     for (size_t i = 0; i < count; ++i) records[i] = base + (packed[i] & 0xFFFFFFFFu);
-    LastNumericSort() = {packed, count, low, LastNumericSort().key, base};
+    sorted.packed = packed;
+    sorted.count = count;
+    sorted.low = low;
+    sorted.base = base;
     return true;
 }
 
@@ -344,11 +400,15 @@ void PrepareSortKeys() {
     if (RefreshCaseTables()) ForgetSortKeys();
     if (RanksCurrent()) return;
     TextRanks& ranks = Ranks();
+    if (!ranks.Describes(AllLocations)) ranks.Describe(AllLocations);
     RankTexts(ranks.name, KeyName);
     RankTexts(ranks.postalCode, KeyPostalCode);
-    ranks.base = AllLocations.records.data();
-    ranks.size = AllLocations.records.size();
     ranks.valid = true;
+    // The first sort would otherwise pay for mapping its scratch arrays.
+    const size_t n = AllLocations.records.size();
+    Scratch(Scratches().keys, n);
+    Scratch(Scratches().packed, n);
+    Scratch(Scratches().spare, n);
 }
 
 void ForgetSortKeys() {
@@ -362,26 +422,29 @@ void SortResults(SearchKey key) {
     const size_t count = static_cast<size_t>(std::max(SearchResults.count, 0));
     if (count < 2) return;
 
-    static BigVector<int64_t> keyBuffer;
-    int64_t* keys = Scratch(keyBuffer, count);
+    // Before the scratch array is taken: the preparation may resize it.
+    if (key == KeyName || key == KeyPostalCode) PrepareSortKeys();
+    int64_t* keys = Scratch(Scratches().keys, count);
     if (key == KeyName || key == KeyPostalCode) {
-        PrepareSortKeys();
         const BigVector<uint32_t>& rank = key == KeyName ? Ranks().name : Ranks().postalCode;
         for (size_t i = 0; i < count; ++i) {
             const size_t index = IndexInAllLocations(records[i]);
             keys[i] = index < rank.size() ? rank[index] : 0;
         }
     } else {
+        const BigVector<int64_t>& numbers = NumericKeys(key);
         const Text LocationRecord::*field = FieldMember(key);
-        for (size_t i = 0; i < count; ++i) keys[i] = ReadWholeNumber(records[i]->*field);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t index = IndexInAllLocations(records[i]);
+            keys[i] = index < numbers.size() ? numbers[index] : ReadWholeNumber(records[i]->*field);
+        }
     }
     LastNumericSort() = {};
-    if (RadixSortByKeys(records, count, keys)) {
-        if (key == KeyName || key == KeyPostalCode) {
-            LastNumericSort() = {};
-        } else {
-            LastNumericSort().key = key;
-        }
+    LastSort sorted;
+    sorted.key = key;
+    if (RadixSortByKeys(records, count, keys, sorted)) {
+        // Ranks are no keys of their own for an extraction, which compares texts.
+        if (key != KeyName && key != KeyPostalCode) LastNumericSort() = sorted;
         return;
     }
 

@@ -52,8 +52,9 @@ const char* KeyField(const LocationRecord& record, SearchKey key);
 int CompareModeOf(SearchKey key);
 
 // Ranks every location's name and postal code once, so that sorting by them reads a number per
-// record. Sorting does it on first need; callers that time searches may do it beforehand. It is
-// done again when the locations or the locale's case folding have changed.
+// record; the numeric keys are likewise read once per key, on the first sort by it. Sorting does
+// it on first need; callers that time searches may do it beforehand. It is done again when the
+// locations or the locale's case folding have changed.
 void PrepareSortKeys();
-// Drops the ranks; ResetStore calls it.
+// Drops the ranks and the numbers that sorting read from the locations; ResetStore calls it.
 void ForgetSortKeys();

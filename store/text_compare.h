@@ -31,23 +31,26 @@ bool RefreshCaseTables();
 
 // Inline: the sorts read a number from every record.
 inline int64_t ReadWholeNumber(const char* text) {
-    auto blank = [](unsigned char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
+    auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    auto digit = [](unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; };
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (blank(*p)) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
-    // Accumulated negatively so that the most negative value fits too.
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const int digit = *p - '0';
-        if (value < (INT64_MIN + digit) / 10) {
-            value = INT64_MIN;
-            break;
+    // Eighteen digits never overflow; only longer numbers need the careful path.
+    uint64_t value = 0;
+    int count = 0;
+    for (; count < 18 && digit(*p); ++p, ++count) value = value * 10 + (*p - '0');
+    if (digit(*p)) {
+        const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+        for (; digit(*p); ++p) {
+            const unsigned d = *p - '0';
+            if (value > (limit - d) / 10) {
+                value = limit;
+                break;
+            }
+            value = value * 10 + d;
         }
-        value = value * 10 - digit;
     }
-    if (negative) return value;
-    return value == INT64_MIN ? INT64_MAX : -value;
+    return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }

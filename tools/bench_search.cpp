@@ -1,6 +1,8 @@
 // Times the searches on a data directory: filter searches by each criterion, radius searches with
 // their one-time loads, the one-time ranking, and the plain textbook algorithm for comparison.
 // With --synthetic N DIR it first writes a data directory of N hotspots of its own.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -31,6 +33,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of this process: what the work cost, however busy the machine is.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -230,19 +239,25 @@ SearchFlags g_flags{g_needTable, g_needIndex, g_needPostal, g_needCity, g_needSt
 
 struct Timed {
     double first = 0, min = 0, median = 0;
+    double cpuFirst = 0, cpuMedian = 0;
     SearchOutcome outcome;
 };
 
 Timed TimeSearch(const SearchCriteria& criteria, int runs, Timer& timer) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     Timed result;
     for (int i = 0; i < runs; ++i) {
         HotspotSearch search(g_flags, timer);
+        const double cpuStart = CpuMs();
         const auto start = Clock::now();
         result.outcome = search.Run(criteria);
         times.push_back(MsSince(start));
+        cpu.push_back(CpuMs() - cpuStart);
     }
     result.first = times.front();
+    result.cpuFirst = cpu.front();
+    std::sort(cpu.begin(), cpu.end());
+    result.cpuMedian = cpu[cpu.size() / 2];
     std::sort(times.begin(), times.end());
     result.min = times.front();
     result.median = times[times.size() / 2];
@@ -277,8 +292,8 @@ double FileMB(const char* name) {
 }
 
 void Report(const char* what, const Timed& t, const char* target) {
-    std::printf("  %-44s %9.2f ms first, %9.2f min, %9.2f median  (%d results, %s) %s\n", what, t.first, t.min,
-                t.median, t.outcome.count,
+    std::printf("  %-40s %8.2f ms first, %7.2f min, %7.2f median; cpu %7.2f first, %6.2f median (%d, %s) %s\n", what,
+                t.first, t.min, t.median, t.cpuFirst, t.cpuMedian, t.outcome.count,
                 t.outcome.mode == SearchMode::Radius   ? "radius"
                 : t.outcome.mode == SearchMode::Filter ? "filter"
                                                        : "country-required",
@@ -315,17 +330,19 @@ int main(int argc, char** argv) {
     FillNameIndexes();
 
     // Three times over, since other work on the machine makes single figures wander.
-    std::vector<double> prepared;
+    std::vector<double> prepared, preparedCpu;
     for (int i = 0; i < 3; ++i) {
         ForgetSortKeys();
+        const double cpuStart = CpuMs();
         start = Clock::now();
         PrepareSortKeys();
         prepared.push_back(MsSince(start));
+        preparedCpu.push_back(CpuMs() - cpuStart);
     }
     std::printf(
-        "one-time preparation (ranking names and postal codes): %.1f ms first, then %.1f and %.1f  "
-        "[target < 500 ms]\n",
-        prepared[0], prepared[1], prepared[2]);
+        "one-time preparation (ranking names and postal codes): %.1f ms first, then %.1f and %.1f; "
+        "cpu %.1f, %.1f, %.1f  [target < 500 ms]\n",
+        prepared[0], prepared[1], prepared[2], preparedCpu[0], preparedCpu[1], preparedCpu[2]);
 
     const std::string country = MostCommon([](auto& r) { return r.countryId; });
     const std::string state = MostCommon([](auto& r) { return r.stateId; });

@@ -296,6 +296,36 @@ TEST_F(ResultSetTest, SortOrdersByTheComparatorOnRandomData) {
     }
 }
 
+TEST_F(ResultSetTest, SortsFollowLocationsReplacedInPlace) {
+    // (id, name, city): sorted by name or city, the second record comes first...
+    auto store = [&](const char* id0, const char* name0, const char* city0, const char* id1, const char* name1,
+                     const char* city1) {
+        LocationRecord& a = m_builder.Add(id0);
+        a.name = m_builder.Keep(name0);
+        a.cityId = m_builder.Keep(city0);
+        LocationRecord& b = m_builder.Add(id1);
+        b.name = m_builder.Keep(name1);
+        b.cityId = m_builder.Keep(city1);
+        m_builder.Store();
+    };
+    store("p", "b", "2", "q", "a", "1");
+    ResetResults();
+    SortResults(KeyName);
+    EXPECT_STREQ(SearchResults.records[0]->id, "q");
+    SortResults(KeyCity);
+    EXPECT_STREQ(SearchResults.records[0]->id, "q");
+    // ...then new locations in the same array, the store not reset in between: now the first.
+    const LocationRecord* before = AllLocations.records.data();
+    store("x", "a", "1", "y", "b", "2");
+    ASSERT_EQ(AllLocations.records.data(), before);
+    ResetResults();
+    SortResults(KeyName);
+    EXPECT_STREQ(SearchResults.records[0]->id, "x");
+    ResetResults();
+    SortResults(KeyCity);
+    EXPECT_STREQ(SearchResults.records[0]->id, "x");
+}
+
 TEST_F(ResultSetTest, SortOfRecordsOutsideTheStoreStillOrders) {
     // Records the tables never held take the comparator path.
     LocationBuilder own;

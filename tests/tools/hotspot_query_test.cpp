@@ -1,0 +1,94 @@
+// The query tool run on a small data directory: its options, its search and its JSON.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "hotspot_reader.h"
+#include "scramble_key.h"
+
+namespace {
+
+class HotspotQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ardenlo-query-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        Write("providers.txt", "2|P|\n7|Seven|\n8|Eight|\n");
+        Write("location_types.txt", "1|T|\n3|Caf\xe9|\n");
+        Write("countries.txt", "2|C|\n1|United States (US)|\n2|Canada|\n");
+        Write("states.txt", "1|S|\n40|1|Massachusetts|\n");
+        Write("cities.txt", "1|C|\n301|40|1|Boston|\n");
+        std::string hotspots =
+            "3|Dec 2026|\r\n"
+            "A|Caf\xe9 \"One\"|3|1|1 Main St||301|40|1|02134|m|7|Free|a|2|b|\r\n"
+            "B|bar|3|0|2 Main St||301|40|1|02135|m|8|$2|b|1|g|\r\n"
+            "C|Zed|3|0|3 Main St||302|41|2|K1A 0B1|m|7|Free|c|2|b|\r\n";
+        const auto key = CurrentScrambleKey();
+        ASSERT_TRUE(key.has_value());
+        UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
+        Write("hotspots.txt", hotspots);
+        Write("distancecityctr.txt", "301,B,2.5\n301,A,0.4\n301,C,9\n");
+        Write("distancestatectr.txt", "40,A,1\n");
+        Write("distancezipctr.txt", "1,02134,A,0\n");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(m_dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Runs the tool in the data directory; the JSON it printed, timings cut off.
+    std::string Query(const std::string& options) {
+        const std::string out = Run(options);
+        return out.substr(0, out.find(",\"timings_ms\""));
+    }
+    std::string Run(const std::string& options) {
+        const std::string command = "cd '" + m_dir.string() + "' && '" ARDENLO_QUERY_TOOL "' " + options;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0) << options;
+        return out;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(HotspotQueryTest, FilterSearchListsResultsByName) {
+    EXPECT_EQ(
+        Query(""),
+        "{\"hotspot_count\":3,\"location_count\":3,\"date\":\"Dec 2026\",\"provider_count\":2,"
+        "\"location_type_count\":1,\"country_count\":2,\"state_count\":1,\"city_count\":1,\"mode\":\"filter\","
+        "\"result_count\":3,\"results\":[{\"index\":1,\"id\":\"B\",\"name\":\"bar\"},"
+        "{\"index\":0,\"id\":\"A\",\"name\":\"Caf\xc3\xa9 \\\"One\\\"\"},{\"index\":2,\"id\":\"C\",\"name\":\"Zed\"}]");
+    EXPECT_NE(
+        Query("--country 1 --provider 7 --postal ' 021' --free").find("\"result_count\":1,\"results\":[{\"index\":0"),
+        std::string::npos);
+    EXPECT_NE(Query("--country 2 --radius ' '").find("\"mode\":\"filter\",\"result_count\":1"), std::string::npos);
+}
+
+TEST_F(HotspotQueryTest, RadiusSearchKeepsListOrderWithDistances) {
+    EXPECT_NE(
+        Query("--city 301 --radius 5 --repeat 3")
+            .find("\"mode\":\"radius\",\"result_count\":2,\"results\":[{\"index\":1,\"id\":\"B\",\"name\":\"bar\","
+                  "\"distance\":\"2.5\"},{\"index\":0,\"id\":\"A\""),
+        std::string::npos);
+    EXPECT_NE(Query("--postal 02134 --radius 5").find("\"mode\":\"country-required\""), std::string::npos);
+    EXPECT_NE(Query("--country 1 --postal 02134 --radius 5").find("\"mode\":\"radius\",\"result_count\":1"),
+              std::string::npos);
+}
+
+TEST_F(HotspotQueryTest, TimingsNameEveryStep) {
+    const std::string out = Run("--state 40 --radius 5");
+    for (const char* name : {"providers", "location_types", "countries", "cities", "states", "hotspots",
+                             "location_index", "state_distances", "search"}) {
+        EXPECT_NE(out.find("\"" + std::string(name) + "\":"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
