@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test run demo-data clean
+.PHONY: all deps build test test-hostile run demo-data clean
 
 all: build
 
@@ -15,6 +15,11 @@ build: deps
 
 test: build
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" env NO_AT_BRIDGE=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-hostile
+
+# Sanitizer build of the store tests and corpus replays, then each fuzz target briefly.
+test-hostile: deps
+	@bash scripts/test-hostile.sh
 
 demo-data: build
 	@bash scripts/make-demo-data.sh $(BUILD_DIR) run
@@ -23,4 +28,4 @@ run: demo-data
 	@bash scripts/run.sh $(BUILD_DIR) run
 
 clean:
-	rm -rf $(BUILD_DIR) run
+	rm -rf $(BUILD_DIR) build-asan build-fuzz run
