@@ -22,10 +22,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "store_load.h"
 #include "filter_choice.h"
 #include "find_search.h"
-#include "hotspot_reader.h"
-#include "lookup_loaders.h"
 #include "main_frame.h"
 #include "result_set.h"
 #include "results_page.h"
@@ -112,12 +111,7 @@ int main(int argc, char** argv) {
     dialogs.Register();
 
     Clock::time_point start = Clock::now();
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
-    LoadLocationFile();
+    LoadStore();
     std::printf("store load: %.0f ms, %d locations\n", MsSince(start), AllLocations.Count());
 
     start = Clock::now();

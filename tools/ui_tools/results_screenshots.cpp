@@ -19,9 +19,8 @@
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
+#include "store_load.h"
 #include "filter_choice.h"
-#include "hotspot_reader.h"
-#include "lookup_loaders.h"
 #include "main_frame.h"
 #include "results_page.h"
 #include "search_panel.h"
@@ -100,12 +99,7 @@ int main(int argc, char** argv) {
     AnswerDialogs dialogs;
     dialogs.Register();
 
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
-    LoadLocationFile();
+    LoadStore();
     TheMainFrame = new MainFrame();
     TheMainFrame->SetPosition(wxPoint(0, 0));
     TheMainFrame->Show();

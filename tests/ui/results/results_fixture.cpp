@@ -1,4 +1,5 @@
 // The small data set and main window behind the results-page tests.
+#include "store_load.h"
 #include "results_fixture.h"
 
 #include <unistd.h>
@@ -18,7 +19,6 @@
 #include <wx/utils.h>
 
 #include "hotspot_reader.h"
-#include "lookup_loaders.h"
 #include "main_frame.h"
 #include "results_page.h"
 #include "scramble_key.h"
@@ -107,12 +107,7 @@ void ResultsTest::SetUp() {
     m_dir = pattern;
     WriteFixtureData(m_dir);
     std::filesystem::current_path(m_dir);
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
-    LoadLocationFile();
+    LoadStore();
     m_dialogs.Register();
     TheMainFrame = new MainFrame();
     m_frame = TheMainFrame;
