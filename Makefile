@@ -14,7 +14,7 @@ build: deps
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" env NO_AT_BRIDGE=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x1024x24" env -u ARDENLO_SCRAMBLE_KEY NO_AT_BRIDGE=1 ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-hostile
 
 # Sanitizer build of the store tests and corpus replays, then each fuzz target briefly.

@@ -2,8 +2,8 @@
 # Installs what building, running and testing need on Debian 12; does nothing when all is there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config gettext libgtest-dev libwxgtk3.2-dev
-          xvfb xauth xdotool x11-apps imagemagick python3
+packages=(cmake g++ make pkg-config gettext libgtest-dev libwxgtk3.2-dev libgtk-3-dev
+          xvfb xauth xdotool x11-apps imagemagick python3 locales
           clang-14 libclang-rt-14-dev llvm-14)
 
 missing=()

@@ -10,10 +10,13 @@
 namespace {
 
 // Reads groups of Words words until the input ends; add receives each group.
-template <size_t Words, class Add>
-void LoadCentroids(const char* fileName, Add add) {
+template <size_t Words, class Map, class Add>
+void LoadCentroids(const char* fileName, Map& map, Add add) {
     FileBytes file = ReadWholeFile(fileName);
     KeepInTextPool(file.data);
+    // A line takes at least two bytes a word; growing the pair array in steps instead would
+    // touch twice the memory, and touching fresh memory is most of a load's cost.
+    map.ReserveRows(map.RowCount() + file.length / (2 * Words) + 1);
     WordReader reader(file.data, file.length, ',');
     while (!reader.Eof()) {
         const char* words[Words];
@@ -26,16 +29,16 @@ void LoadCentroids(const char* fileName, Add add) {
 }  // namespace
 
 void LoadPostalDistances() {
-    LoadCentroids<4>("distancezipctr.txt",
+    LoadCentroids<4>("distancezipctr.txt", ThePostalDistanceMap,
                      [](const char** w) { ThePostalDistanceMap.AddDistance(w[0], w[1], w[2], w[3]); });
 }
 
 void LoadCityDistances() {
-    LoadCentroids<3>("distancecityctr.txt", [](const char** w) { TheCityDistanceMap.AddDistance(w[0], w[1], w[2]); });
+    LoadCentroids<3>("distancecityctr.txt", TheCityDistanceMap, [](const char** w) { TheCityDistanceMap.AddDistance(w[0], w[1], w[2]); });
 }
 
 void LoadStateDistances() {
-    LoadCentroids<3>("distancestatectr.txt",
+    LoadCentroids<3>("distancestatectr.txt", TheStateDistanceMap,
                      [](const char** w) { TheStateDistanceMap.AddDistance(w[0], w[1], w[2]); });
 }
 

@@ -422,7 +422,7 @@ void SortResults(SearchKey key) {
     const size_t count = static_cast<size_t>(std::max(SearchResults.count, 0));
     if (count < 2) return;
 
-    // Preparing the ranks may enlarge the scratch arrays, so it comes before taking one.
+    // Before the scratch array is taken: the preparation may resize it.
     if (key == KeyName || key == KeyPostalCode) PrepareSortKeys();
     int64_t* keys = Scratch(Scratches().keys, count);
     if (key == KeyName || key == KeyPostalCode) {

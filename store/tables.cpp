@@ -1,6 +1,7 @@
 // Definitions of the process-wide tables, in the order in which they must be constructed.
 #include "tables.h"
 
+
 #include "result_set.h"
 #include "text_pool.h"
 
@@ -37,7 +38,7 @@ std::string PostalDistanceMap::CentreKey(std::string_view countryId, std::string
 
 void PostalDistanceMap::AddDistance(Text countryId, Text postalCode, Text locationId, Text distance) {
     // Lines of one centre usually stand together, so the joined key is made once per centre.
-    if (m_lastKey == nullptr || m_lastCountry != countryId || m_lastPostal != postalCode) {
+    if (m_lastKey == nullptr || !SameText(m_lastCountry, countryId) || !SameText(m_lastPostal, postalCode)) {
         m_lastCountry = countryId;
         m_lastPostal = postalCode;
         m_lastKey = m_keyTexts.Copy(CentreKey(countryId, postalCode));

@@ -90,7 +90,8 @@ public:
 
 private:
     TextArena m_keyTexts;
-    std::string m_lastCountry, m_lastPostal;
+    Text m_lastCountry = nullptr;
+    Text m_lastPostal = nullptr;
     Text m_lastKey = nullptr;
 };
 

@@ -14,6 +14,15 @@ using Text = const char*;  // NUL-terminated bytes that live for the whole run
 
 inline constexpr Text EmptyText = "";
 
+// Byte-for-byte equality of two short texts, without a library call per line of a big file.
+inline bool SameText(Text a, Text b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 namespace detail {
 inline uint64_t HashBytes(std::string_view s) {
     uint64_t h = 0xcbf29ce484222325ull ^ s.size();
@@ -170,15 +179,18 @@ public:
     };
 
     // Appends row under key; key must stay valid for the map's life.
-    void Add(std::string_view key, const Row& row) {
+    void Add(Text key, const Row& row) {
         uint32_t slot;
-        if (m_lastSlot != detail::KeyTable::None && m_keys.Key(m_lastSlot) == key) {
+        // Rows of one key mostly arrive together, often under the very same key text.
+        if (m_lastSlot != detail::KeyTable::None &&
+            (key == m_lastKey || SameText(key, m_keys.Key(m_lastSlot).data()))) {
             slot = m_lastSlot;
         } else {
             bool added = false;
             slot = m_keys.Insert(key, &added);
             if (added) m_entries.push_back({NoRun, NoRun});
         }
+        m_lastKey = key;
         Entry& entry = m_entries[slot];
         const auto rowIndex = static_cast<uint32_t>(m_rows.size());
         m_rows.push_back(row);
@@ -210,6 +222,7 @@ public:
 
     size_t KeyCount() const { return m_keys.Size(); }
     size_t RowCount() const { return m_rows.size(); }
+    void ReserveRows(size_t rows) { m_rows.reserve(rows); }
     // Room for this many rows, and for as many keys, which is the most they can bring.
     void Reserve(size_t rows) {
         m_rows.reserve(rows);
@@ -226,4 +239,5 @@ private:
     BigVector<Run> m_runs;
     BigVector<Row> m_rows;  // in order of arrival
     uint32_t m_lastSlot = detail::KeyTable::None;
+    Text m_lastKey = nullptr;
 };

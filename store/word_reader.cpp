@@ -22,18 +22,22 @@ char EmptyWord[1] = {'\0'};
 
 }  // namespace
 
-WordReader::WordReader(char* buffer, size_t length, char separator)
-    : m_pos(buffer), m_end(buffer + length), m_separator(separator) {}
+WordReader::WordReader(char* buffer, size_t length, char separator) : m_pos(buffer), m_end(buffer + length) {
+    m_divides.fill(false);
+    m_divides[static_cast<unsigned char>(separator)] = true;
+    m_divides['\r'] = true;
+    m_divides['\n'] = true;
+}
 
 const char* WordReader::ReadWord() {
-    while (m_pos < m_end && (*m_pos == m_separator || *m_pos == '\r' || *m_pos == '\n')) ++m_pos;
+    while (m_pos < m_end && Divides(*m_pos)) ++m_pos;
     if (m_pos == m_end) {
         m_eof = true;
         return EmptyWord;
     }
 
     char* start = m_pos;
-    while (m_pos < m_end && *m_pos != m_separator && *m_pos != '\r' && *m_pos != '\n') ++m_pos;
+    while (m_pos < m_end && !Divides(*m_pos)) ++m_pos;
     char* stop = m_pos;
     if (m_pos == m_end) {
         m_eof = true;

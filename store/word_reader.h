@@ -1,6 +1,7 @@
 // The word reader of the lookup and centroid tables.
 #pragma once
 
+#include <array>
 #include <string>
 
 // Reads separator- and line-divided words out of a buffer in place: each word is trimmed of ASCII
@@ -16,9 +17,11 @@ public:
     bool Eof() const { return m_eof; }
 
 private:
+    bool Divides(char c) const { return m_divides[static_cast<unsigned char>(c)]; }
+
     char* m_pos;
     char* const m_end;
-    const char m_separator;
+    std::array<bool, 256> m_divides;  // the separator, CR and LF
     bool m_eof = false;
 };
 

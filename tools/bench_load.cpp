@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "hotspot_reader.h"
@@ -36,14 +35,13 @@ int main(int argc, char** argv) {
 
     if (parseOnly) {
         // The file read happens outside the clock: what remains is unscrambling and parsing.
-        std::ifstream in("hotspots.txt", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        char* buffer = AllocateTextBuffer(bytes.size() + 1);
-        std::copy(bytes.begin(), bytes.end(), buffer);
-        buffer[bytes.size()] = '\0';
+        const auto size = static_cast<long>(std::filesystem::file_size("hotspots.txt"));
+        char* buffer = AllocateTextBuffer(static_cast<size_t>(size) + 1);
+        std::ifstream("hotspots.txt", std::ios::binary).read(buffer, size);
+        buffer[size] = '\0';
         const auto start = Clock::now();
-        UnscrambleBuffer(buffer, CurrentScrambleKey()->c_str(), static_cast<long>(bytes.size()));
-        ParseLocationData(buffer, static_cast<long>(bytes.size()));
+        UnscrambleBuffer(buffer, CurrentScrambleKey()->c_str(), size);
+        ParseLocationData(buffer, size);
         const double seconds = SecondsSince(start);
         std::printf("unscramble+parse: %.3f s, %.0f MB/s (%d locations)\n", seconds, fileMiB / seconds,
                     AllLocations.Count());

@@ -21,10 +21,10 @@
 
 #include <wx/init.h>
 
+#include "store_load.h"
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "hotspot_search.h"
-#include "lookup_loaders.h"
 #include "name_indexes.h"
 #include "result_set.h"
 #include "scramble_key.h"
@@ -320,12 +320,7 @@ int main(int argc, char** argv) {
     const int runs = argc > argi + 1 ? std::max(2, std::atoi(argv[argi + 1])) : 7;
 
     auto start = Clock::now();
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
-    LoadLocationFile();
+    LoadStore();
     std::printf("load: %.0f ms, %d hotspots, %d locations\n", MsSince(start), HotspotCount, AllLocations.Count());
     FillNameIndexes();
 

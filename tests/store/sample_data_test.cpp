@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "store_load.h"
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
-#include "lookup_loaders.h"
 #include "scramble_key.h"
 #include "tables.h"
 #include "test_dir.h"
@@ -143,12 +143,7 @@ TEST_F(SampleDataTest, LoadsThroughTheStoreLoaders) {
     const std::string summary = Generate(m_dir, 1000, 7);
     ASSERT_EQ(Figure(summary, "hotspots"), 1000) << summary;
 
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
-    LoadLocationFile();
+    LoadStore();
 
     EXPECT_EQ(HotspotCount, 1000);
     EXPECT_EQ(S(DataDateText), "December 1, 2026");

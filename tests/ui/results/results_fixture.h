@@ -1,0 +1,68 @@
+// A main window on a small data set, with modal dialogs answered and recorded, for the results-page tests.
+#pragma once
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+#include "find_search.h"
+#include "main_frame.h"
+
+class Corvana;
+
+// A modal dialog the code under test showed: its caption and message.
+struct ShownDialog {
+    wxString caption;
+    wxString message;
+};
+
+class DialogRecorder : public wxModalDialogHook {
+public:
+    std::vector<ShownDialog> shown;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
+
+// Errors the library logged since the test program started.
+extern std::vector<wxString> LoggedErrors;
+
+// Lets pending events run for a while, so that windows lay out and paint.
+void Settle(int milliseconds = 50);
+
+class ResultsTest : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Picks the item with this text in a filter choice and tells the panel, as a user's pick does.
+    void Choose(wxWindowID choiceId, const wxString& text);
+    void TypePostalCode(const wxString& text);
+    void SetFreeOnly(bool on);
+    void ChooseRadius(const wxString& text);
+    // Presses "Find Locations" and returns the progress updates it made.
+    std::vector<ProgressUpdate> Find();
+
+    wxString CountLine() const;
+    wxString Cell(int row, int col) const;
+    wxString ProviderCell(int row, int col) const;
+    int LocationRows() const;
+    int LocationCols() const;
+    std::vector<wxString> ColumnLabels() const;
+    std::vector<int> ProgressValues(const std::vector<ProgressUpdate>& updates) const;
+
+protected:
+    MainFrame* m_frame = nullptr;
+    Corvana* m_panel = nullptr;
+    DialogRecorder m_dialogs;
+    std::filesystem::path m_dir;
+    std::filesystem::path m_oldDir;
+};
+
+// Writes the data set's files into dir.
+void WriteFixtureData(const std::filesystem::path& dir);

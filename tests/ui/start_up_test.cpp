@@ -1,0 +1,210 @@
+// Start-up: the twelve-file check, the loading progress, and the main frame it opens.
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toplevel.h>
+
+#include "main_app.h"
+#include "main_frame.h"
+#include "search_panel.h"
+#include "ui_fixture.h"
+
+namespace {
+
+const wxString MissingMessage =
+    "Data is not loaded.  Please restart the application and proceed through the data update process.";
+
+struct MissingCase {
+    const char* name;
+    bool asDirectory;
+};
+
+class MissingFileTest : public UiTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingFileTest, ShowsOneMessageOpensNoWindowAndEndsTheLoop) {
+    const MissingCase& c = GetParam();
+    Remove(c.name);
+    if (c.asDirectory) std::filesystem::create_directory(m_dir / c.name);
+
+    EXPECT_TRUE(StartUp());
+
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    const ShownDialog& shown = ShownDialogs()[0];
+    EXPECT_EQ(shown.caption, "User Action Required");
+    EXPECT_EQ(shown.message, MissingMessage);
+    EXPECT_EQ(shown.style & (wxOK | wxCANCEL | wxYES_NO | wxICON_MASK), wxOK);
+    EXPECT_EQ(shown.parent, nullptr);
+    EXPECT_EQ(TheMainFrame, nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    EXPECT_EQ(CountryTable.count, 0) << "nothing may be loaded";
+    EXPECT_EQ(HotspotCount, 0);
+    // The end of the loop waits for the loop to start.
+    EXPECT_TRUE(wxTheApp->HasPendingEvents());
+    Flush();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, MissingFileTest,
+                         ::testing::Values(MissingCase{"cities.txt", false}, MissingCase{"states.txt", false},
+                                           MissingCase{"countries.txt", false},
+                                           MissingCase{"location_types.txt", false}, MissingCase{"hotspots.txt", false},
+                                           MissingCase{"providers.txt", false},
+                                           MissingCase{"distancestatectr.txt", false},
+                                           MissingCase{"distancecityctr.txt", false},
+                                           MissingCase{"distancezipctr.txt", false}, MissingCase{"header.xpm", false},
+                                           MissingCase{"empower.xpm", false}, MissingCase{"Corvana.mo", false},
+                                           MissingCase{"cities.txt", true}, MissingCase{"Corvana.mo", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name + (info.param.asDirectory ? "_directory" : "");
+                         });
+
+using StartUpTest = UiTest;
+
+TEST_F(StartUpTest, FilesAreLookedUpInTheWorkingDirectory) {
+    // The same files one level up do not count.
+    std::filesystem::create_directory(m_dir / "sub");
+    std::filesystem::current_path(m_dir / "sub");
+    EXPECT_TRUE(StartUp());
+    EXPECT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(TheMainFrame, nullptr);
+    std::filesystem::current_path(m_dir);
+    Flush();
+}
+
+// Watches the start-up progress dialog through its GTK widgets, which change synchronously.
+struct ProgressRecorder : wxEventFilter {
+    std::vector<std::string> steps;
+    wxWindow* dialog = nullptr;
+    bool sawFrameWhileDialogShown = false;
+
+    static void OnFraction(GObject* bar, GParamSpec*, gpointer self) {
+        auto* me = static_cast<ProgressRecorder*>(self);
+        const double fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar));
+        me->steps.push_back("value " + std::to_string(static_cast<int>(fraction * 10 + 0.5)));
+    }
+    static void OnLabel(GObject* label, GParamSpec*, gpointer self) {
+        static_cast<ProgressRecorder*>(self)->steps.push_back(std::string("message ") +
+                                                              gtk_label_get_text(GTK_LABEL(label)));
+    }
+
+    int FilterEvent(wxEvent& event) override {
+        // Shown only once its creation is complete.
+        if (dialog == nullptr && event.GetEventType() == wxEVT_SHOW) {
+            if (auto* progress = wxDynamicCast(event.GetEventObject(), wxGenericProgressDialog)) {
+                dialog = progress;
+                steps.push_back(std::string("title ") + progress->GetTitle().utf8_str().data() + ", message " +
+                                progress->GetMessage().utf8_str().data() + ", range " +
+                                std::to_string(progress->GetRange()));
+                for (wxWindow* child : progress->GetChildren()) {
+                    if (auto* gauge = wxDynamicCast(child, wxGauge)) {
+                        g_signal_connect(gauge->GetHandle(), "notify::fraction", G_CALLBACK(OnFraction), this);
+                    } else if (child->GetLabel() == progress->GetMessage() && GTK_IS_LABEL(child->GetHandle())) {
+                        g_signal_connect(child->GetHandle(), "notify::label", G_CALLBACK(OnLabel), this);
+                    }
+                }
+            }
+        }
+        return Event_Skip;
+    }
+};
+
+TEST_F(StartUpTest, ProgressShowsThreeToSevenAndStaysUntilIdle) {
+    ProgressRecorder recorder;
+    wxEvtHandler::AddFilter(&recorder);
+    ASSERT_TRUE(StartUp());
+    wxEvtHandler::RemoveFilter(&recorder);
+
+    ASSERT_NE(recorder.dialog, nullptr);
+    const std::vector<std::string> expected{"title Ardenlo, message Initializing app..., range 10",
+                                            "value 3",
+                                            "value 4",
+                                            "value 5",
+                                            "value 6",
+                                            "value 7",
+                                            "message Loading hotspot data..."};
+    EXPECT_EQ(recorder.steps, expected);
+
+    // Still there (at 7 of 10) when the frame is up; gone after the first idle time.
+    ASSERT_NE(TheMainFrame, nullptr);
+    EXPECT_NE(wxTopLevelWindows.Find(recorder.dialog), nullptr);
+    EXPECT_EQ(static_cast<wxGenericProgressDialog*>(recorder.dialog)->GetValue(), 7);
+    Flush();
+    EXPECT_EQ(wxTopLevelWindows.Find(recorder.dialog), nullptr);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
+    EXPECT_TRUE(ShownDialogs().empty());
+}
+
+TEST_F(StartUpTest, MainFrameTitleMenuStatusAndStyle) {
+    ASSERT_TRUE(StartUp());
+    Flush();
+    MainFrame* frame = TheMainFrame;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Ardenlo");
+    EXPECT_EQ(frame->GetName(), "frame");
+    const long style = frame->GetWindowStyleFlag();
+    EXPECT_TRUE(style & wxMINIMIZE_BOX);
+    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_EQ(frame->GetIcons().GetIconCount(), 1u);
+    EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 48);
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 1u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    wxMenuItem* exit = bar->FindItem(100);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->GetItemLabel(), "E&xit\tCtrl-X");
+    EXPECT_EQ(exit->GetHelp(), "Quit Ardenlo");
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 1u);
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 1);
+    EXPECT_EQ(status->GetId(), 0);
+    EXPECT_EQ(status->GetName(), "status_line");
+    EXPECT_EQ(status->GetStatusText(0), "Locations/Hotspots last updated December 2026");
+
+    EXPECT_EQ(frame->GetMainPanel()->GetParent(), frame);
+    EXPECT_EQ(frame->GetMainPanel()->m_notebook->GetSelection(), 0);
+    // The frame opens at the size the panel's layout needs, not at 550 x 450.
+    EXPECT_EQ(frame->GetClientSize(), frame->GetMainPanel()->GetSizer()->GetMinSize());
+}
+
+TEST_F(StartUpTest, StatusLineWithoutDateText) {
+    WriteHotspots("3|");
+    ASSERT_TRUE(StartUp());
+    ASSERT_NE(TheMainFrame, nullptr);
+    EXPECT_EQ(TheMainFrame->GetStatusBar()->GetStatusText(0), "Locations/Hotspots last updated ");
+}
+
+TEST_F(StartUpTest, EmptyHotspotFileStillOpensTheWindow) {
+    WriteFile("hotspots.txt", "");
+    ASSERT_TRUE(StartUp());
+    ASSERT_NE(TheMainFrame, nullptr);
+    EXPECT_TRUE(ShownDialogs().empty());
+}
+
+TEST_F(StartUpTest, ExitMenuClosesTheFrame) {
+    ASSERT_TRUE(StartUp());
+    Flush();
+    ASSERT_NE(TheMainFrame, nullptr);
+    wxCommandEvent exit(wxEVT_MENU, 100);
+    TheMainFrame->GetEventHandler()->ProcessEvent(exit);
+    Flush();
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    TheMainFrame = nullptr;  // destroyed by the library
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Entry of the window tests: starts the GUI library once, turns its asserts into test failures.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "ui_fixture.h"
+
+namespace {
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot start the GUI library (no display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(FailOnAssert);
+    InstallTestHooks();
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,152 @@
+// Shoots the results page after a filter search and after a radius search, run through the real
+// "Find Locations" handler on a data directory: the busiest city's locations, then those within
+// 5 miles of it. Usage: results_screenshots DATA_DIR OUT_DIR   (needs a display and ImageMagick)
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/utils.h>
+
+#include "store_load.h"
+#include "filter_choice.h"
+#include "main_frame.h"
+#include "results_page.h"
+#include "search_panel.h"
+#include "tables.h"
+
+namespace {
+void Drain(int milliseconds) {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        while (loop->Pending()) loop->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        loop->ProcessIdle();
+        wxMilliSleep(10);
+    }
+}
+
+class AnswerDialogs : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        std::fprintf(stderr, "unexpected dialog: %s\n", static_cast<const char*>(dialog->GetTitle().utf8_str()));
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+bool Choose(Corvana* panel, wxWindowID id, const wxString& text) {
+    auto* choice = wxDynamicCast(panel->FindWindow(id), wxChoice);
+    if (choice == nullptr || !choice->SetStringSelection(text)) return false;
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(choice->GetSelection());
+    choice->GetEventHandler()->ProcessEvent(event);
+    return true;
+}
+
+void Press(Corvana* panel) {
+    wxWindow* button = panel->FindWindow(10014);
+    wxCommandEvent event(wxEVT_BUTTON, 10014);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    Drain(500);
+}
+
+bool Shoot(const std::string& outDir, const char* name) {
+    const wxRect r = TheMainFrame->GetScreenRect();
+    const std::string file = outDir + "/" + name + ".png";
+    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
+                                " +repage '" + file + "'";
+    if (std::system(command.c_str()) != 0) return false;
+    std::printf("wrote %s\n", file.c_str());
+    return true;
+}
+
+wxString Latin1(Text text) { return wxString(text, wxConvISO8859_1); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DATA_DIR OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string outDir = argv[2];
+    if (::chdir(argv[1]) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    wxApp::SetInstance(new wxApp());
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) return 1;
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    wxLog::EnableLogging(false);
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    AnswerDialogs dialogs;
+    dialogs.Register();
+
+    LoadStore();
+    TheMainFrame = new MainFrame();
+    TheMainFrame->SetPosition(wxPoint(0, 0));
+    TheMainFrame->Show();
+    Drain(300);
+    Corvana* panel = TheMainFrame->GetMainPanel();
+
+    // The city with the most locations, and its state and country.
+    std::map<std::string_view, int> perCity;
+    for (const LocationRecord& record : AllLocations.records) ++perCity[record.cityId];
+    const CityEntry* city = nullptr;
+    int most = 0;
+    for (int i = 0; i < CityTable.count; ++i) {
+        const int n = perCity[CityTable.entries[i].id];
+        if (n > most) {
+            most = n;
+            city = &CityTable.entries[i];
+        }
+    }
+    if (city == nullptr) {
+        std::fprintf(stderr, "no city with locations\n");
+        return 1;
+    }
+    bool chosen = true;
+    for (int i = 0; i < CountryTable.count; ++i)
+        if (std::string_view(CountryTable.entries[i].id) == city->countryId)
+            chosen = Choose(panel, 10005, Latin1(CountryTable.entries[i].name)) && chosen;
+    for (int i = 0; i < StateTable.count; ++i)
+        if (std::string_view(StateTable.entries[i].id) == city->stateId)
+            chosen = Choose(panel, 10004, Latin1(StateTable.entries[i].name)) && chosen;
+    chosen = Choose(panel, 10008, Latin1(city->name)) && chosen;
+    if (!chosen) std::fprintf(stderr, "could not choose the city %s\n", city->name);
+
+    Press(panel);
+    bool shot = Shoot(outDir, "results-filter");
+    panel->m_radiusChoice->SetStringSelection("5");
+    Press(panel);
+    // Show the second row's location, as a user's click would.
+    if (panel->m_locationGrid->GetNumberRows() > 1) {
+        panel->m_locationGrid->SetGridCursor(1, 0);
+        Drain(300);
+    }
+    shot = Shoot(outDir, "results-radius") && shot;
+
+    dialogs.Unregister();
+    TheMainFrame->Destroy();
+    Drain(50);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return shot ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+// Opening a web address in the system's browser, and the site address that map links start with.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// Runs the system's open command for HTML files on url, handing url over as one argument.
+void OpenInBrowser(const wxString& url);
+
+// The web-site address that precedes a location's map path: ARDENLO_MAP_SITE when set, else
+// "https://www.openstreetmap.org/".
+wxString MapSiteAddress();
+
+// What the browser launch does with a URL before it becomes an argument: every byte that a URL
+// may not hold, a "%" that starts no escape and a leading "-" are percent-encoded.
+wxString EncodeUrlArgument(const wxString& url);
+
+// Splits the open command that the file type gives for a placeholder file name into arguments
+// and puts url in place of the placeholder; the "file://" rule applies to the result.
+wxArrayString BuildBrowserArguments(const wxString& commandWithPlaceholder, const wxString& placeholder,
+                                    const wxString& url);

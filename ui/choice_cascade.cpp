@@ -1,0 +1,109 @@
+// The filling of the filter choices, the country-state-city cascade and the selection handlers.
+#include <vector>
+
+#include "filter_choice.h"
+#include "name_indexes.h"
+#include "search_panel.h"
+#include "tables.h"
+
+namespace {
+
+wxString FromData(const char* text) { return wxString(text, wxConvISO8859_1); }
+
+bool SameId(const wxString& id, const char* other) { return id.CmpNoCase(FromData(other)) == 0; }
+
+// The id of the selected item; empty when nothing is selected.
+std::unique_ptr<wxString> SelectedId(const FilterChoice* choice) {
+    const int selection = choice->GetSelection();
+    if (selection == wxNOT_FOUND) return std::make_unique<wxString>();
+    return std::make_unique<wxString>(FromData(static_cast<const char*>(choice->GetClientData(selection))));
+}
+
+FilterChoice::Item BlankItem() { return {BlankChoiceText, AnyId}; }
+
+// Replaces the items of a choice and selects the blank first item.
+void Refill(FilterChoice* choice, std::vector<FilterChoice::Item>& items) {
+    choice->Clear();
+    choice->AppendAll(items);
+    choice->SetSelection(0);
+}
+
+}  // namespace
+
+void Corvana::FillChoices() {
+    std::vector<FilterChoice::Item> items{BlankItem()};
+    for (const ProviderEntry& e : ProviderTable.entries) {
+        items.emplace_back(FromData(e.name), e.id);
+    }
+    m_providerChoice->AppendAll(items);
+
+    items.assign({BlankItem()});
+    for (const CountryEntry& e : CountryTable.entries) items.emplace_back(FromData(e.name), e.id);
+    m_countryChoice->AppendAll(items);
+
+    items.assign({BlankItem()});
+    for (const LocationTypeEntry& e : LocationTypeTable.entries) {
+        items.emplace_back(FromData(e.name), e.id);
+    }
+    m_locationTypeChoice->AppendAll(items);
+    // The provider, state, city and location-type names by id, later entries winning.
+    FillNameIndexes();
+
+    FillStateChoice();
+    FillCityChoice();
+}
+
+void Corvana::FillStateChoice() {
+    std::vector<FilterChoice::Item> items{BlankItem()};
+    m_stateId = std::make_unique<wxString>(AnyId);
+    if (SameId(*m_countryId, AnyId)) {
+        items.emplace_back("Please select a country", AnyId);
+    } else {
+        for (const StateEntry& e : StateTable.entries) {
+            if (SameId(*m_countryId, e.countryId)) items.emplace_back(FromData(e.name), e.id);
+        }
+    }
+    Refill(m_stateChoice, items);
+}
+
+void Corvana::FillCityChoice() {
+    std::vector<FilterChoice::Item> items{BlankItem()};
+    m_cityId = std::make_unique<wxString>(AnyId);
+    if (SameId(*m_countryId, AnyId)) {
+        items.emplace_back("Please select a country", AnyId);
+    } else {
+        const bool anyState = SameId(*m_stateId, AnyId);
+        for (const CityEntry& e : CityTable.entries) {
+            if (SameId(*m_countryId, e.countryId) && (anyState || SameId(*m_stateId, e.stateId))) {
+                items.emplace_back(FromData(e.name), e.id);
+            }
+        }
+    }
+    Refill(m_cityChoice, items);
+}
+
+void Corvana::UpdateCountry() {
+    m_countryId = SelectedId(m_countryChoice);
+    FillStateChoice();
+    if (!SameId(*m_countryId, "1")) {
+        FillCityChoice();
+        return;
+    }
+    // Country "1" has too many cities to list before a state narrows them.
+    std::vector<FilterChoice::Item> items{BlankItem()};
+    Refill(m_cityChoice, items);
+    m_cityId = std::make_unique<wxString>(AnyId);
+}
+
+void Corvana::OnCountrySelected(wxCommandEvent&) { UpdateCountry(); }
+
+void Corvana::OnStateSelected(wxCommandEvent&) {
+    m_stateId = SelectedId(m_stateChoice);
+    if (!SameId(*m_stateId, AnyId)) FillCityChoice();
+}
+
+void Corvana::OnCitySelected(wxCommandEvent&) { m_cityId = SelectedId(m_cityChoice); }
+
+void Corvana::OnProviderSelected(wxCommandEvent&) { m_providerId = SelectedId(m_providerChoice); }
+
+void Corvana::OnLocationTypeSelected(wxCommandEvent&) { m_locationTypeId = SelectedId(m_locationTypeChoice); }

@@ -1,0 +1,128 @@
+// Column widths from a width bound per text and a few real measurements.
+#include "column_autosize.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <wx/dcclient.h>
+
+namespace {
+using Advances = std::array<double, 256>;
+
+// The average advance of each Latin-1 character, taken from a long run of it so that the
+// per-glyph rounding of the extent disappears.
+const Advances& AdvancesOf(wxDC& dc, const wxFont& font) {
+    static std::map<wxString, Advances> cache;
+    const wxString key = font.GetNativeFontInfoDesc();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    constexpr int run = 64;
+    Advances advances{};
+    dc.SetFont(font);
+    for (int c = 1; c < 256; ++c) {
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(wxString(wxUniChar(c), run), &w, &h);
+        // A character that does not keep to the run's average (a zero-width mark, say) still gets
+        // a bound: its single width is never less than its share of the run.
+        wxCoord single = 0;
+        dc.GetTextExtent(wxString(wxUniChar(c)), &single, &h);
+        advances[c] = std::max(static_cast<double>(w) / run, static_cast<double>(single) - 1.0);
+    }
+    return cache.emplace(key, advances).first->second;
+}
+
+int MeasureText(wxDC& dc, const wxString& text) {
+    wxCoord w = 0, h = 0;
+    dc.GetMultiLineTextExtent(text, &w, &h);
+    return w;
+}
+}  // namespace
+
+double WidthBoundSlack(size_t length) { return 2.0 + static_cast<double>(length) / 16.0; }
+
+TextWidthBound::TextWidthBound(wxGrid* grid, const wxString& suffix) {
+    wxClientDC dc(grid->GetGridWindow());
+    m_advances = AdvancesOf(dc, grid->GetDefaultCellFont()).data();
+    const wxScopedCharBuffer bytes = suffix.mb_str(wxConvISO8859_1);
+    m_suffixLength = bytes.length();
+    for (size_t i = 0; i < m_suffixLength; ++i) m_suffixWidth += m_advances[static_cast<unsigned char>(bytes[i])];
+}
+
+float TextWidthBound::operator()(std::string_view bytes) const {
+    double sum = m_suffixWidth;
+    for (const char c : bytes) sum += m_advances[static_cast<unsigned char>(c)];
+    return static_cast<float>(sum + WidthBoundSlack(bytes.size() + m_suffixLength));
+}
+
+void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesOf, const wxString& suffix,
+                        const CellBound& boundOf) {
+    const TextWidthBound bound(grid, suffix);
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+
+    struct Candidate {
+        float bound;
+        int row;
+    };
+    static std::vector<float> bounds;  // kept between calls: the first touch of its pages is costly
+    bounds.resize(std::max(rows, 0));
+    float top = 0;
+    for (int r = 0; r < rows; ++r) {
+        bounds[r] = boundOf ? boundOf(r) : bound(bytesOf(r));
+        top = std::max(top, bounds[r]);
+    }
+
+    // Only texts whose bound comes near the top bound can be the widest.
+    const float near = top - 16.0f;
+    static std::vector<Candidate> candidates;
+    candidates.clear();
+    float farBound = 0;  // the highest bound left out here
+    for (int r = 0; r < rows; ++r) {
+        if (bounds[r] > near) {
+            candidates.push_back({bounds[r], r});
+        } else {
+            farBound = std::max(farBound, bounds[r]);
+        }
+    }
+    const auto higher = [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; };
+    const size_t sorted = std::min<size_t>(candidates.size(), 4096);
+    if (sorted < candidates.size())
+        std::nth_element(candidates.begin(), candidates.begin() + sorted, candidates.end(), higher);
+    std::sort(candidates.begin(), candidates.begin() + sorted, higher);
+
+    // Measure the distinct texts in order of falling bound until no bound left can beat the widest
+    // measured. Where many texts tie near the top (postal codes, say), stop after a few dozen and
+    // take the next bound instead: never narrower than the widest text, at most the slack wider.
+    constexpr size_t MaxMeasured = 48;
+    std::unordered_set<std::string_view> measured;
+    double widest = 0;
+    size_t i = 0;
+    for (; i < sorted; ++i) {
+        const Candidate& c = candidates[i];
+        if (c.bound <= widest) break;
+        if (measured.size() == MaxMeasured) {
+            widest = std::ceil(c.bound);
+            break;
+        }
+        const std::string_view bytes = bytesOf(c.row);
+        if (!measured.insert(bytes).second) continue;
+        const wxString text = wxString(bytes.data(), wxConvISO8859_1, bytes.size()) + suffix;
+        widest = std::max(widest, static_cast<double>(MeasureText(dc, text)));
+    }
+    // Past the sorted part no bound exceeds the one that nth_element left at its start.
+    if (i == sorted && sorted < candidates.size() && candidates[sorted].bound > widest)
+        widest = std::ceil(candidates[sorted].bound);
+    if (farBound > widest) widest = std::ceil(farBound);
+
+    dc.SetFont(grid->GetLabelFont());
+    int extent = std::max(static_cast<int>(widest), MeasureText(dc, grid->GetColLabelValue(col)));
+    // As the grid does: a margin around text, or the default width for an empty column.
+    extent = extent == 0 ? grid->GetDefaultColSize() : extent + 10;
+    grid->SetColSize(col, extent);
+    grid->SetColMinimalWidth(col, extent);
+}

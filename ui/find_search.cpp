@@ -1,0 +1,276 @@
+// The "Find Locations" handler: runs the filter or radius search and shows its outcome.
+#include "find_search.h"
+
+#include <memory>
+#include <string>
+
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/progdlg.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "column_autosize.h"
+#include "filter_choice.h"
+#include "grid_tables.h"
+#include "hotspot_search.h"
+#include "labels.h"
+#include "result_set.h"
+#include "results_page.h"
+#include "search_panel.h"
+
+std::function<void(const ProgressUpdate&)> ProgressTrace;
+
+namespace {
+int RunningSearches = 0;
+
+wxString FromData(std::string_view bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
+
+// The controls hold Unicode; the store's texts are single bytes. A character beyond Latin-1 can
+// match nothing, so it becomes a byte that no data text holds in its place.
+std::string ToData(const wxString& text) {
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (const wxUniChar c : text) bytes += c.GetValue() <= 0xFF ? static_cast<char>(c.GetValue()) : '\x7F';
+    return bytes;
+}
+
+std::string_view CellOr(Text text) { return text == nullptr ? std::string_view() : std::string_view(text); }
+
+Text NameOf(const TextHash<Text>& index, Text id) {
+    const Text* name = index.Find(id);
+    return name == nullptr ? EmptyText : *name;
+}
+
+// Width bounds of the grid's text fields for every location, kept in AllLocations order: worked
+// out once, in file order (where the texts lie in memory in sequence), then read per result row.
+class LocationFieldBounds {
+public:
+    enum Field { Name, Address, City, Postal, FieldCount };
+
+    const std::vector<float>& Of(wxGrid* grid, Field field) {
+        const wxString font = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
+        if (font != m_font || AllLocations.records.data() != m_base || AllLocations.records.size() != m_count) {
+            for (auto& bounds : m_bounds) bounds.clear();
+            m_font = font;
+            m_base = AllLocations.records.data();
+            m_count = AllLocations.records.size();
+        }
+        std::vector<float>& bounds = m_bounds[field];
+        if (bounds.empty() && m_count > 0) {
+            const TextWidthBound bound(grid);
+            bounds.resize(m_count);
+            for (size_t i = 0; i < m_count; ++i) bounds[i] = bound(FieldOf(AllLocations.records[i], field));
+        }
+        return bounds;
+    }
+
+    static std::string_view FieldOf(const LocationRecord& record, Field field) {
+        switch (field) {
+            case Name:
+                return record.name;
+            case Address:
+                return record.address;
+            case City:
+                return NameOf(CityNameHash, record.cityId);
+            default:
+                return record.postalCode;
+        }
+    }
+
+private:
+    std::vector<float> m_bounds[FieldCount];
+    wxString m_font;
+    const LocationRecord* m_base = nullptr;
+    size_t m_count = 0;
+};
+
+LocationFieldBounds FieldBounds;
+}  // namespace
+
+void AutoSizeLocationColumns(Corvana& panel) {
+    wxGrid* grid = panel.m_locationGrid;
+    const int rows = std::min(SearchResults.count, grid->GetNumberRows());
+    const LocationRecord* base = AllLocations.records.data();
+    const size_t count = AllLocations.records.size();
+    const auto sizeField = [&](int col, LocationFieldBounds::Field field) {
+        const std::vector<float>& bounds = FieldBounds.Of(grid, field);
+        const auto bytesOf = [field](int r) { return LocationFieldBounds::FieldOf(*SearchResults.records[r], field); };
+        const auto boundOf = [&](int r) {
+            const size_t index = static_cast<size_t>(SearchResults.records[r] - base);
+            return index < count ? bounds[index] : TextWidthBound(grid)(bytesOf(r));
+        };
+        AutoSizeTextColumn(grid, col, rows, bytesOf, wxString(), boundOf);
+    };
+    sizeField(0, LocationFieldBounds::Name);
+    if (panel.m_filterMode) {
+        sizeField(1, LocationFieldBounds::Address);
+        sizeField(2, LocationFieldBounds::City);
+        sizeField(3, LocationFieldBounds::Postal);
+    } else {
+        // Radius results are one centre's list: few enough to bound directly.
+        const auto distance = [](int r) { return CellOr(NameOf(LocationDistanceHash, SearchResults.records[r]->id)); };
+        AutoSizeTextColumn(grid, 1, rows, distance, wxGetTranslation(" miles"));
+        sizeField(2, LocationFieldBounds::Address);
+        sizeField(3, LocationFieldBounds::City);
+    }
+}
+
+namespace {
+
+// The window side of one press of the button: everything the search run reports lands here.
+class SearchDisplay : public SearchObserver {
+public:
+    explicit SearchDisplay(Corvana& panel) : m_panel(panel) { ++RunningSearches; }
+    ~SearchDisplay() override {
+        DestroyDialog();
+        --RunningSearches;
+    }
+
+    void SearchStarted(SearchMode mode) override {
+        m_panel.m_filterMode = mode == SearchMode::Filter;
+        m_panel.m_progress = 0;
+        // Disabled before the dialog exists, so that its own disabling, undone when it hides at
+        // its maximum, finds the frame disabled already and leaves it so until the search ends.
+        if (!m_disabler) m_disabler = std::make_unique<wxWindowDisabler>();
+        const SearchMessage message =
+            mode == SearchMode::Filter ? SearchMessage::GatheringResults : SearchMessage::GatheringRadiusResults;
+        m_panel.m_progressDialog =
+            new wxProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)), Maximum,
+                                 m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    }
+
+    void CreateLocationTable() override {
+        m_panel.m_locationTable = new LocationGridTable();
+        m_panel.m_locationTable->SyncView();
+        m_panel.m_locationGrid->SetTable(m_panel.m_locationTable, true, wxGrid::wxGridSelectCells);
+        AutoSizeLocationColumns(m_panel);
+        m_panel.m_locationGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    }
+
+    void Progress(int value, SearchMessage message) override {
+        m_panel.m_progress = value;
+        const wxString text = wxGetTranslation(SearchMessageText(message));
+        wxProgressDialog* dialog = m_panel.m_progressDialog;
+        // Past the maximum the dialog has hidden itself; it takes no further values.
+        if (dialog != nullptr && value <= Maximum) dialog->Update(value, text);
+        if (ProgressTrace) {
+            ProgressTrace({value, text, dialog != nullptr && dialog->IsShown(),
+                           m_panel.m_frame != nullptr && m_panel.m_frame->IsEnabled()});
+        }
+    }
+
+    void StepDone() override { m_panel.m_locationTable->SyncView(); }
+
+    void SearchEnded(SearchMode mode) override {
+        if (mode == SearchMode::Filter) {
+            m_panel.m_locationTable->SyncView();
+            AutoSizeLocationColumns(m_panel);
+            m_panel.m_locationGrid->ForceRefresh();
+        }
+        DestroyDialog();
+    }
+
+private:
+    static constexpr int Maximum = 10;
+
+    void DestroyDialog() {
+        if (m_panel.m_progressDialog == nullptr) return;
+        m_panel.m_progressDialog->Destroy();
+        m_panel.m_progressDialog = nullptr;
+    }
+
+    Corvana& m_panel;
+    std::unique_ptr<wxWindowDisabler> m_disabler;
+};
+
+void ShowInformation(wxWindow* parent, const char* message) {
+    wxMessageDialog dialog(parent, wxGetTranslation(message), wxGetTranslation("Information Message"), wxOK,
+                           wxPoint(200, 200));
+    dialog.ShowModal();
+}
+}  // namespace
+
+bool SearchRunning() { return RunningSearches > 0; }
+
+namespace {
+SearchCriteria CriteriaOf(const Corvana& panel) {
+    SearchCriteria criteria;
+    criteria.countryId = ToData(*panel.m_countryId);
+    criteria.stateId = ToData(*panel.m_stateId);
+    criteria.cityId = ToData(*panel.m_cityId);
+    criteria.providerId = ToData(*panel.m_providerId);
+    criteria.locationTypeId = ToData(*panel.m_locationTypeId);
+    criteria.postalCode = ToData(panel.m_postalCodeText->GetValue());
+    criteria.freeOnly = panel.m_freeOnlyCheck->IsChecked();
+    return criteria;
+}
+
+void ShowEmptyResult(Corvana& panel) {
+    panel.m_selectedLocationId = "-1";
+    if (panel.m_providerTable != nullptr) {
+        panel.m_providerTable->SyncView();
+        panel.m_providerGrid->ForceRefresh();
+    }
+    for (TruncatedLabel* label : {panel.m_nameLabel, panel.m_detailLabel, panel.m_typeLabel, panel.m_certifiedLabel})
+        label->SetLabel(" ");
+    panel.m_mapLink->Show(false);
+    panel.m_internetNote->Show(false);
+    panel.m_countBar->m_message->SetLabel(" ");
+    ShowInformation(panel.m_frame, "No records found.");
+}
+
+void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
+    switch (outcome.mode) {
+        case SearchMode::CountryRequired:
+            ShowInformation(panel.m_frame, "Country must be selected for search.");
+            return;
+        case SearchMode::Filter:
+            if (!outcome.found) {
+                ShowEmptyResult(panel);
+                return;
+            }
+            break;
+        case SearchMode::Radius:
+            panel.m_locationTable->SyncView();
+            AutoSizeLocationColumns(panel);
+            panel.m_locationGrid->ForceRefresh();
+            break;
+    }
+    panel.m_locationGrid->EnableEditing(false);
+    panel.m_locationGrid->SelectRow(0, false);
+    panel.m_countBar->m_message->SetLabel(FromData(ResultCountLine(outcome)));
+    panel.ShowFirstResult();
+}
+
+SearchFlags FlagsOf(Corvana& panel) {
+    return {panel.m_needLocationTable, panel.m_needLocationIndex, panel.m_needPostalDistances,
+            panel.m_needCityDistances, panel.m_needStateDistances};
+}
+}  // namespace
+
+void Corvana::OnFindLocations(wxCommandEvent&) {
+    const wxString radius = m_radiusChoice->GetStringSelection().Strip(wxString::both);
+    if (radius.empty()) {
+        RunFilterSearch();
+    } else {
+        RunRadiusSearch(radius);
+    }
+}
+
+void Corvana::RunFilterSearch() {
+    SearchDisplay display(*this);
+    HotspotSearch search(FlagsOf(*this), display);
+    const SearchOutcome outcome = search.RunFilterSearch(CriteriaOf(*this));
+    ShowOutcome(*this, outcome);
+}
+
+void Corvana::RunRadiusSearch(const wxString& radius) {
+    SearchDisplay display(*this);
+    HotspotSearch search(FlagsOf(*this), display);
+    SearchCriteria criteria = CriteriaOf(*this);
+    criteria.radius = ToData(radius);
+    const SearchOutcome outcome = search.RunRadiusSearch(criteria, criteria.radius);
+    ShowOutcome(*this, outcome);
+}

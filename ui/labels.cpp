@@ -1,0 +1,49 @@
+// The shortening label and the map link.
+#include "labels.h"
+
+#include "browser_launch.h"
+
+namespace {
+constexpr size_t ShortLength = 30;
+}
+
+TruncatedLabel::TruncatedLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                               const wxSize& size, long style)
+    : wxStaticText(parent, id, label, pos, size, style, "message") {}
+
+TruncatedLabel::~TruncatedLabel() = default;
+
+void TruncatedLabel::ApplyShortText(wxWindow* target) {
+    // Label texts come from the data files: an "&" in a name is a character, not a mnemonic.
+    m_fullText = GetLabelText();
+    ShortenLine(m_fullText);
+    if (auto* control = dynamic_cast<wxControl*>(target)) {
+        control->SetLabelText(m_shortText);
+    } else {
+        target->SetLabel(m_shortText);
+    }
+}
+
+void TruncatedLabel::ShortenLine(const wxString& text) {
+    if (text.length() <= ShortLength) {
+        m_shortText = text;
+        return;
+    }
+    const wxString head = text.Left(ShortLength);
+    // Only the space character counts as a place to cut; tabs and the like do not.
+    const size_t blank = head.find_last_of(' ');
+    m_shortText = (blank == wxString::npos ? head : head.Left(blank)) + "...";
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(LinkLabel, TruncatedLabel)
+    EVT_RIGHT_DOWN(LinkLabel::OnClick)
+    EVT_LEFT_DOWN(LinkLabel::OnClick)
+wxEND_EVENT_TABLE();
+// clang-format on
+
+LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                     long style)
+    : TruncatedLabel(parent, id, label, pos, size, style) {}
+
+void LinkLabel::OnClick(wxMouseEvent&) { OpenInBrowser(m_fullText); }

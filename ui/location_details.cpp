@@ -1,0 +1,71 @@
+// Showing one result location: the row selection handler and the detail display shared with the searches.
+#include <cstring>
+
+#include <wx/notebook.h>
+
+#include "browser_launch.h"
+#include "find_search.h"
+#include "grid_tables.h"
+#include "labels.h"
+#include "results_page.h"
+#include "search_panel.h"
+
+namespace {
+wxString FromData(Text text) { return wxString(text, wxConvISO8859_1); }
+
+void ShowShortened(TruncatedLabel* label, const wxString& text) {
+    label->SetLabelText(text);
+    label->ApplyShortText(label);
+}
+}  // namespace
+
+void LocationGrid::OnSelectCell(wxGridEvent& event) {
+    // The grid moves its cursor to the first cell by itself when rows appear during a search; that
+    // is no choice of the user, and the search shows its first row itself.
+    const int row = event.GetRow();
+    if (event.Selecting() && !SearchRunning() && row >= 0 && row < SearchResults.count) {
+        SelectRow(row, false);
+        m_panel->ShowLocationDetails(row);
+    }
+    event.Skip(true);
+}
+
+void Corvana::ShowLocationDetails(int row) {
+    const LocationRecord& record = *SearchResults.records[row];
+
+    m_selectedLocationId = FromData(record.id);
+    const LocationProviderMap::RowList rows = TheLocationProviderMap.Find(record.id);
+    m_providerIter = rows;
+    m_providerRows = rows.ToVector();
+
+    if (m_providerTable == nullptr) {
+        m_providerTable = new ProviderGridTable(this);
+        m_providerTable->SyncView();
+        m_providerGrid->SetTable(m_providerTable, true, wxGrid::wxGridSelectCells);
+        for (int col = 0; col < 5; ++col) m_providerGrid->SetColSize(col, 112);
+        m_providerGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    }
+    m_providerTable->SyncView();
+    m_providerGrid->ForceRefresh();
+    m_providerGrid->EnableEditing(false);
+
+    ShowShortened(m_nameLabel, FromData(record.name));
+    ShowShortened(m_detailLabel, FromData(record.detail));
+    const Text* typeName = LocationTypeNameHash.Find(record.locationTypeId);
+    ShowShortened(m_typeLabel, FromData(typeName == nullptr ? EmptyText : *typeName));
+    ShowShortened(m_certifiedLabel, std::strcmp(record.certified, "1") == 0 ? "Yes" : "No");
+    // The labels have new best sizes; let their rows take them.
+    m_nameLabel->GetParent()->Layout();
+    m_typeLabel->GetParent()->Layout();
+
+    m_mapLink->m_fullText.clear();
+    m_mapLink->m_fullText = MapSiteAddress() + FromData(record.mapPath);
+}
+
+void Corvana::ShowFirstResult() {
+    ShowLocationDetails(0);
+    m_mapLink->Show(true);
+    m_internetNote->SetLabel(wxGetTranslation("(Internet connection required)"));
+    m_internetNote->Show(true);
+    m_notebook->SetSelection(1);
+}
