@@ -422,9 +422,10 @@ void SortResults(SearchKey key) {
     const size_t count = static_cast<size_t>(std::max(SearchResults.count, 0));
     if (count < 2) return;
 
+    // Before the scratch array is taken: the preparation may resize it.
+    if (key == KeyName || key == KeyPostalCode) PrepareSortKeys();
     int64_t* keys = Scratch(Scratches().keys, count);
     if (key == KeyName || key == KeyPostalCode) {
-        PrepareSortKeys();
         const BigVector<uint32_t>& rank = key == KeyName ? Ranks().name : Ranks().postalCode;
         for (size_t i = 0; i < count; ++i) {
             const size_t index = IndexInAllLocations(records[i]);
