@@ -10,7 +10,7 @@ jobs=$(nproc)
 echo "== Store tests and corpus replays with AddressSanitizer and UBSan (build-asan)"
 cmake -S . -B build-asan -DARDENLO_SANITIZE=ON -DARDENLO_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+(cd build-asan && env -u ARDENLO_SCRAMBLE_KEY ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$jobs")
 
 echo "== Each fuzz target for ${seconds} s (build-fuzz)"
