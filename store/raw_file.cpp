@@ -8,7 +8,8 @@
 #include <cerrno>
 
 int _open(const char* name, int flags) {
-    const int fd = ::open(name, flags | O_CLOEXEC);
+    // Non-blocking, so that a pipe in the file's place cannot hold the start-up forever.
+    const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat st;
     // A directory opens read-only on POSIX but is no file to read.

@@ -61,12 +61,14 @@ const char* WordReader::ReadWord() {
 
 FileBytes ReadWholeFile(const std::string& name) {
     FileBytes file;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Only a regular file has an end: a pipe or a device in a table's place could feed the reader
+    // without bound.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) {
             ::close(fd);
-            errno = EISDIR;
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         }
         wxLogSysError(_("can't open file '%s'"), wxString(name.c_str(), wxConvFile));
         file.data = AllocateTextBuffer(1);

@@ -1,4 +1,6 @@
 // Reading the scrambled hotspot database into the store.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -190,6 +192,10 @@ TEST_F(HotspotReaderTest, FailuresAreReportedOnStderrAndLeaveTheStoreEmpty) {
     // A directory in its place cannot be opened either.
     std::filesystem::create_directory("hotspots.txt");
     EXPECT_EQ(LoadCapturingErrors(), "Error:  Could not open file.\n");
+    std::filesystem::remove("hotspots.txt");
+    // A pipe has no length and must not block the start-up.
+    ASSERT_EQ(::mkfifo("hotspots.txt", 0600), 0);
+    EXPECT_EQ(LoadCapturingErrors(), "Error:  Input file has no length.\n");
     std::filesystem::remove("hotspots.txt");
     // Empty file.
     WriteFile("hotspots.txt", "");

@@ -1,4 +1,6 @@
 // Loading the five lookup tables with the word reader.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,6 +134,15 @@ TEST_F(LookupLoadersTest, MissingOrEmptyFileLeavesOnlyItsTableEmpty) {
     EXPECT_EQ(LocationTypeTable.count, 0);
     EXPECT_EQ(StateTable.count, 0);
     EXPECT_EQ(CountryTable.count, 1);
+}
+
+TEST_F(LookupLoadersTest, PipeInPlaceOfATableReadsAsMissing) {
+    ASSERT_EQ(::mkfifo("providers.txt", 0600), 0);
+    {
+        wxLogNull quiet;
+        LoadProviders();
+    }
+    EXPECT_EQ(ProviderTable.count, 0);
 }
 
 TEST(WordReader, EndBecomesKnownOnlyWhenAReadRunsIntoIt) {
