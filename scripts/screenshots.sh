@@ -67,7 +67,7 @@ tab() {  # x name
     shoot "$2"
 }
 tab 316 wifi-setup
-tab 430 special-offers
+tab 430 offers-page
 
 # The results page after a filter search and after a radius search: a helper program builds the
 # same main window on the same data and presses "Find Locations" through its real handler.
