@@ -9,27 +9,22 @@
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
-#include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
-#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "store_load.h"
 #include "filter_choice.h"
 #include "find_search.h"
 #include "main_frame.h"
 #include "result_set.h"
 #include "results_page.h"
 #include "search_panel.h"
+#include "store_load.h"
 #include "tables.h"
+#include "window_session.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -44,16 +39,6 @@ void Drain() {
     wxTheApp->ProcessPendingEvents();
     loop->ProcessIdle();
 }
-
-// Answers any message box, so that an unexpected one shows in the output instead of blocking.
-class AnswerDialogs : public wxModalDialogHook {
-protected:
-    int Enter(wxDialog* dialog) override {
-        std::printf("  (dialog: %s)\n", static_cast<const char*>(dialog->GetTitle().utf8_str()));
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 void Choose(Corvana* panel, wxWindowID id, const wxString& text) {
     auto* choice = wxDynamicCast(panel->FindWindow(id), wxChoice);
@@ -79,7 +64,6 @@ double Press(Corvana* panel) {
     return MsSince(start);
 }
 
-wxString Latin1(Text text) { return wxString(text, wxConvISO8859_1); }
 
 void Report(const char* what, const std::vector<double>& times, Corvana* panel) {
     std::printf("%s:", what);
@@ -99,16 +83,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    wxApp::SetInstance(new wxApp());
-    int wxArgc = 1;
-    if (!wxEntryStart(wxArgc, argv)) return 1;
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    wxLog::EnableLogging(false);
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    AnswerDialogs dialogs;
-    dialogs.Register();
+    WindowSession session(argv);
+    if (!session.Started()) return 1;
 
     Clock::time_point start = Clock::now();
     LoadStore();
@@ -170,10 +146,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) times.push_back(Press(panel));
     Report("radius search", times, panel);
 
-    dialogs.Unregister();
     TheMainFrame->Destroy();
     Drain();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

@@ -8,23 +8,18 @@
 #include <map>
 #include <string>
 
-#include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
-#include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
-#include <wx/modalhook.h>
 #include <wx/utils.h>
 
-#include "store_load.h"
 #include "filter_choice.h"
 #include "main_frame.h"
 #include "results_page.h"
 #include "search_panel.h"
+#include "store_load.h"
 #include "tables.h"
+#include "window_session.h"
 
 namespace {
 void Drain(int milliseconds) {
@@ -36,15 +31,6 @@ void Drain(int milliseconds) {
         wxMilliSleep(10);
     }
 }
-
-class AnswerDialogs : public wxModalDialogHook {
-protected:
-    int Enter(wxDialog* dialog) override {
-        std::fprintf(stderr, "unexpected dialog: %s\n", static_cast<const char*>(dialog->GetTitle().utf8_str()));
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 bool Choose(Corvana* panel, wxWindowID id, const wxString& text) {
     auto* choice = wxDynamicCast(panel->FindWindow(id), wxChoice);
@@ -75,7 +61,6 @@ bool Shoot(const std::string& outDir, const char* name) {
     return true;
 }
 
-wxString Latin1(Text text) { return wxString(text, wxConvISO8859_1); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,16 +73,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    wxApp::SetInstance(new wxApp());
-    int wxArgc = 1;
-    if (!wxEntryStart(wxArgc, argv)) return 1;
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    wxLog::EnableLogging(false);
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    AnswerDialogs dialogs;
-    dialogs.Register();
+    WindowSession session(argv);
+    if (!session.Started()) return 1;
 
     LoadStore();
     TheMainFrame = new MainFrame();
@@ -143,10 +120,7 @@ int main(int argc, char** argv) {
     }
     shot = Shoot(outDir, "results-radius") && shot;
 
-    dialogs.Unregister();
     TheMainFrame->Destroy();
     Drain(50);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return shot ? 0 : 1;
 }
