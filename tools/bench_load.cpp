@@ -1,5 +1,6 @@
-// Times the start-up load of a data directory: the lookup tables, then hotspots.txt end to end
-// and, on a second copy, unscrambling and parsing alone; prints peak memory against file size.
+// Times the loads of a data directory: the lookup tables, then hotspots.txt end to end, or
+// unscrambling and parsing alone (--parse-only), or the three centroid tables (--centroids);
+// prints peak memory against file size.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "lookup_loaders.h"
 #include "scramble_key.h"
@@ -30,7 +32,25 @@ double PeakMiB() {
 
 int main(int argc, char** argv) {
     if (argc > 1) std::filesystem::current_path(argv[1]);
-    const bool parseOnly = argc > 2 && std::string(argv[2]) == "--parse-only";
+    const std::string mode = argc > 2 ? argv[2] : "";
+    const bool parseOnly = mode == "--parse-only";
+
+    if (mode == "--centroids") {
+        const struct {
+            const char* file;
+            void (*load)();
+        } tables[] = {{"distancezipctr.txt", LoadPostalDistances},
+                      {"distancecityctr.txt", LoadCityDistances},
+                      {"distancestatectr.txt", LoadStateDistances}};
+        for (const auto& table : tables) {
+            const double mib = static_cast<double>(std::filesystem::file_size(table.file)) / (1024.0 * 1024.0);
+            const auto start = Clock::now();
+            table.load();
+            const double seconds = SecondsSince(start);
+            std::printf("%s: %.1f MiB in %.3f s, %.0f MB/s\n", table.file, mib, seconds, mib / seconds);
+        }
+        return 0;
+    }
     const double fileMiB = static_cast<double>(std::filesystem::file_size("hotspots.txt")) / (1024.0 * 1024.0);
 
     if (parseOnly) {
