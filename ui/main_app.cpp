@@ -47,7 +47,8 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
         wxMessageDialog message(nullptr,
                                 wxGetTranslation("Data is not loaded.  Please restart the application and proceed "
                                                  "through the data update process."),
-                                wxGetTranslation("User Action Required"), wxOK, wxPoint(200, 200));
+                                wxGetTranslation("User Action Required"), wxOK | wxICON_NONE, wxPoint(200, 200));
+        // This library would add an information icon to a plain OK box; the message has none.
         message.ShowModal();
         // The loop is not running yet, so ending it must wait until it starts.
         app.CallAfter([&app] { app.ExitMainLoop(); });

@@ -24,16 +24,23 @@ std::vector<wxString> Items(const wxChoice* choice) {
 }
 
 TEST_F(SearchPageTest, CountsShowAnnouncedHotspotsLocationsAndCountries) {
+    // 950 announced, 760 records in 700 distinct locations (every tenth has a second hotspot).
+    std::string text = "950|December 2026|\r\n";
+    for (int i = 0; i < 700; ++i) {
+        const std::string record = "L" + std::to_string(i) + "|Place|3|1|Street||301|40|1|02131|m|7|p|ssid|1|2|\r\n";
+        text += record;
+        if (i % 10 == 0 && i < 600) text += record;
+    }
+    WriteHotspots(text);
     ASSERT_TRUE(StartUp());
     Corvana* p = Panel();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->m_hotspotCountText->GetLabel(), "950");  // the announced count, not the 6 records
-    EXPECT_EQ(p->m_locationCountText->GetLabel(), "5");
+    EXPECT_EQ(p->m_hotspotCountText->GetLabel(), "950");  // the announced count, not the records read
+    EXPECT_EQ(p->m_locationCountText->GetLabel(), "700");
     EXPECT_EQ(p->m_countryCountText->GetLabel(), "3");
     EXPECT_EQ(p->m_hotspotCountCaption->GetLabel(), "Hotspots");
     EXPECT_EQ(p->m_locationCountCaption->GetLabel(), "Locations");
     EXPECT_EQ(p->m_countryCountCaption->GetLabel(), "Countries");
-    p->Layout();
     p->m_searchPage->Layout();
     // Left to right: number, caption, number, caption, number, caption.
     const std::vector<wxWindow*> row{p->m_hotspotCountText,     p->m_hotspotCountCaption, p->m_locationCountText,

@@ -39,7 +39,7 @@ TEST_P(MissingFileTest, ShowsOneMessageOpensNoWindowAndEndsTheLoop) {
     const ShownDialog& shown = ShownDialogs()[0];
     EXPECT_EQ(shown.caption, "User Action Required");
     EXPECT_EQ(shown.message, MissingMessage);
-    EXPECT_EQ(shown.style & (wxOK | wxCANCEL | wxYES_NO | wxICON_MASK), wxOK);
+    EXPECT_EQ(shown.style & (wxOK | wxCANCEL | wxYES_NO | wxICON_MASK), wxOK | wxICON_NONE) << "one OK button, no icon";
     EXPECT_EQ(shown.parent, nullptr);
     EXPECT_EQ(TheMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
