@@ -74,3 +74,11 @@ std::string_view TextOf(const char* text, const char* what) {
     Require(text != nullptr, what);
     return text;
 }
+
+void PrepareCentroidScratch() {
+    EnterScratchDirectory();
+    WriteScratchFile("distancezipctr.txt", "");
+    for (const char* name : {"distancecityctr.txt", "distancestatectr.txt"}) {
+        Require(::symlink("distancezipctr.txt", name) == 0, "linking a centroid file");
+    }
+}

@@ -14,6 +14,9 @@ void EnterScratchDirectory();
 
 // Writes bytes unchanged to a file of the working directory.
 void WriteScratchFile(const char* name, std::string_view bytes);
+// Enters the scratch directory with the postal centroid file as the one file that the three
+// centroid names lead to, so each input written there feeds every centroid loader.
+void PrepareCentroidScratch();
 
 // Aborts with a message when an invariant fails, so the fuzzer keeps the input as a crash.
 void Require(bool holds, const char* what);

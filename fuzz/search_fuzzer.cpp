@@ -238,11 +238,7 @@ void RadiusSearch(std::string_view line, const std::unordered_map<std::string_vi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        EnterScratchDirectory();
-        WriteScratchFile("distancezipctr.txt", "");
-        for (const char* name : {"distancecityctr.txt", "distancestatectr.txt"}) {
-            Require(::symlink("distancezipctr.txt", name) == 0, "linking a centroid file");
-        }
+        PrepareCentroidScratch();
         return true;
     }();
     (void)ready;

@@ -4,13 +4,10 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "fail_on_assert.h"
 #include "ui_fixture.h"
 
 namespace {
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line)
-        << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
-}
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -8,6 +8,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "../fail_on_assert.h"
+
 std::vector<wxString> LoggedErrors;
 
 namespace {
@@ -18,10 +20,6 @@ protected:
     }
 };
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line)
-        << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
-}
 }  // namespace
 
 int main(int argc, char** argv) {
