@@ -1,6 +1,7 @@
 # The two set-up commands: `make test` and `make run`. Each installs what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+export JOBS
 
 .PHONY: all deps build test test-hostile run demo-data clean
 
@@ -10,7 +11,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARDENLO_WERROR=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build

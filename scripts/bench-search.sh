@@ -8,7 +8,7 @@ data=${1:?usage: bench-search.sh DATA_DIR [BUILD_DIR] [RUNS]}
 build=${2:-build}
 runs=${3:-7}
 cmake -S "$(dirname "$0")/.." -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_search hotspot_query >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target bench_search hotspot_query >/dev/null
 if [[ ! -f "$data/hotspots.txt" ]]; then
     "$build/tools/bench_search" --synthetic 1000000 "$data"
 fi

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-jobs=${2:-$(nproc)}
+jobs=${2:-${JOBS:-$(nproc)}}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -21,7 +21,7 @@ build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$build/work}
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DARDENLO_FUZZ=ON -DARDENLO_UI=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzzer}" >/dev/null
 
 # Each input writes small files: tmpfs keeps that cheap. A small quarantine keeps the workers'
 # memory low while still catching use after free within recent allocations.

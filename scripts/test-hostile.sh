@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${HOSTILE_FUZZ_SECONDS:-20}}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 echo "== Store tests and corpus replays with AddressSanitizer and UBSan (build-asan)"
 cmake -S . -B build-asan -DARDENLO_SANITIZE=ON -DARDENLO_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

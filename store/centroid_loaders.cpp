@@ -34,7 +34,8 @@ void LoadPostalDistances() {
 }
 
 void LoadCityDistances() {
-    LoadCentroids<3>("distancecityctr.txt", TheCityDistanceMap, [](const char** w) { TheCityDistanceMap.AddDistance(w[0], w[1], w[2]); });
+    LoadCentroids<3>("distancecityctr.txt", TheCityDistanceMap,
+                     [](const char** w) { TheCityDistanceMap.AddDistance(w[0], w[1], w[2]); });
 }
 
 void LoadStateDistances() {

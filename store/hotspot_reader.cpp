@@ -75,11 +75,11 @@ void ParseLocationData(char* text, long length) {
         switch (phase) {
             case Phase::Count:
                 HotspotCount = ReadCount(value);
-            {
-                const size_t room = std::min<size_t>(std::max(HotspotCount, 0), mostRecords());
-                AllLocations.records.reserve(room);
-                TheLocationProviderMap.Reserve(room);
-            }
+                {
+                    const size_t room = std::min<size_t>(std::max(HotspotCount, 0), mostRecords());
+                    AllLocations.records.reserve(room);
+                    TheLocationProviderMap.Reserve(room);
+                }
                 phase = Phase::Date;
                 continue;
             case Phase::Date:
@@ -87,8 +87,7 @@ void ParseLocationData(char* text, long length) {
                 phase = Phase::Records;
                 field = 0;
                 continue;
-            case Phase::Records:
-                break;
+            case Phase::Records: break;
         }
 
         if (field == 0) {
@@ -119,8 +118,8 @@ void ParseLocationData(char* text, long length) {
         }
         rowFields[field] = value;
         if (field == FieldsPerRecord - 1) {
-            TheLocationProviderMap.AddProvider(lastNewId, rowFields[11], rowFields[13], rowFields[15],
-                                               rowFields[14], rowFields[12]);
+            TheLocationProviderMap.AddProvider(lastNewId, rowFields[11], rowFields[13], rowFields[15], rowFields[14],
+                                               rowFields[12]);
             field = 0;
         } else {
             ++field;

@@ -14,12 +14,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 
 const char* SearchMessageText(SearchMessage message) {
     switch (message) {
-        case SearchMessage::GatheringResults:
-            return "Gathering results...";
-        case SearchMessage::GatheringRadiusResults:
-            return "Gathering results for radius search...";
-        case SearchMessage::LoadingMappingData:
-            return "Loading mapping data...please be patient";
+        case SearchMessage::GatheringResults: return "Gathering results...";
+        case SearchMessage::GatheringRadiusResults: return "Gathering results for radius search...";
+        case SearchMessage::LoadingMappingData: return "Loading mapping data...please be patient";
     }
     return "";
 }
@@ -166,8 +163,7 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
             if (found) outcome.centreName = StateNameHash[criteria.stateId];
             break;
         case CentreKind::None:
-        case CentreKind::CountryRequired:
-            break;
+        case CentreKind::CountryRequired: break;
     }
     m_observer.SearchEnded(SearchMode::Radius);
 

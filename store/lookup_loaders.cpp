@@ -51,18 +51,19 @@ void LoadTable(const char* fileName, LookupTable<Entry>& table, Fill fill) {
 }  // namespace
 
 void LoadProviders() {
-    LoadTable<ProviderEntry, 2>("providers.txt", ProviderTable,
-                                [](const char** w) { return ProviderEntry{w[0], w[1]}; });
+    LoadTable<ProviderEntry, 2>("providers.txt", ProviderTable, [](const char** w) {
+        return ProviderEntry{w[0], w[1]};
+    });
 }
 
 void LoadLocationTypes() {
-    LoadTable<LocationTypeEntry, 2>("location_types.txt", LocationTypeTable,
-                                    [](const char** w) { return LocationTypeEntry{w[0], w[1]}; });
+    LoadTable<LocationTypeEntry, 2>("location_types.txt", LocationTypeTable, [](const char** w) {
+        return LocationTypeEntry{w[0], w[1]};
+    });
 }
 
 void LoadCountries() {
-    LoadTable<CountryEntry, 2>("countries.txt", CountryTable,
-                               [](const char** w) { return CountryEntry{w[0], w[1]}; });
+    LoadTable<CountryEntry, 2>("countries.txt", CountryTable, [](const char** w) { return CountryEntry{w[0], w[1]}; });
 }
 
 void LoadCities() {

@@ -66,22 +66,14 @@ constexpr size_t Ahead = 16;
 // The member that holds a key's field, so hot loops read it without a switch per record.
 Text LocationRecord::*FieldMember(SearchKey key) {
     switch (key) {
-        case KeyName:
-            return &LocationRecord::name;
-        case KeyProvider:
-            return &LocationRecord::providerId;
-        case KeyPostalCode:
-            return &LocationRecord::postalCode;
-        case KeyCity:
-            return &LocationRecord::cityId;
-        case KeyState:
-            return &LocationRecord::stateId;
-        case KeyCountry:
-            return &LocationRecord::countryId;
-        case KeyPayment:
-            return &LocationRecord::paymentCode;
-        case KeyLocationType:
-            return &LocationRecord::locationTypeId;
+        case KeyName: return &LocationRecord::name;
+        case KeyProvider: return &LocationRecord::providerId;
+        case KeyPostalCode: return &LocationRecord::postalCode;
+        case KeyCity: return &LocationRecord::cityId;
+        case KeyState: return &LocationRecord::stateId;
+        case KeyCountry: return &LocationRecord::countryId;
+        case KeyPayment: return &LocationRecord::paymentCode;
+        case KeyLocationType: return &LocationRecord::locationTypeId;
     }
     return &LocationRecord::name;
 }
@@ -332,22 +324,14 @@ int CompareByLocationType(const LocationRecord& a, const LocationRecord& b) {
 
 RecordComparator ComparatorOf(SearchKey key) {
     switch (key) {
-        case KeyName:
-            return CompareByName;
-        case KeyProvider:
-            return CompareByProvider;
-        case KeyPostalCode:
-            return CompareByPostalCode;
-        case KeyCity:
-            return CompareByCity;
-        case KeyState:
-            return CompareByState;
-        case KeyCountry:
-            return CompareByCountry;
-        case KeyPayment:
-            return CompareByPayment;
-        case KeyLocationType:
-            return CompareByLocationType;
+        case KeyName: return CompareByName;
+        case KeyProvider: return CompareByProvider;
+        case KeyPostalCode: return CompareByPostalCode;
+        case KeyCity: return CompareByCity;
+        case KeyState: return CompareByState;
+        case KeyCountry: return CompareByCountry;
+        case KeyPayment: return CompareByPayment;
+        case KeyLocationType: return CompareByLocationType;
     }
     return CompareByName;
 }
@@ -356,24 +340,19 @@ const char* KeyField(const LocationRecord& record, SearchKey key) { return recor
 
 int CompareModeOf(SearchKey key) {
     switch (key) {
-        case KeyName:
-            return CompareText;
-        case KeyPostalCode:
-            return ComparePrefix;
-        default:
-            return CompareNumber;
+        case KeyName: return CompareText;
+        case KeyPostalCode: return ComparePrefix;
+        default: return CompareNumber;
     }
 }
 
 int CompareKey(const char* value, const char* field, int mode) {
     switch (mode) {
-        case CompareNumber:
-            return CompareNumbers(value, field);
+        case CompareNumber: return CompareNumbers(value, field);
         case ComparePrefix:
             if (StartsWithNoCase(field, value)) return 0;
             return CompareNoCase(value, field);
-        default:
-            return CompareNoCase(value, field);
+        default: return CompareNoCase(value, field);
     }
 }
 

@@ -1,7 +1,6 @@
 // Definitions of the process-wide tables, in the order in which they must be constructed.
 #include "tables.h"
 
-
 #include "result_set.h"
 #include "text_pool.h"
 

@@ -59,8 +59,8 @@ struct CityEntry {
 
 template <class Entry>
 struct LookupTable {
-    int32_t count = 0;       // entries stored, never more than the file announced
-    Text header = nullptr;   // the file's second word; kept, never shown
+    int32_t count = 0;      // entries stored, never more than the file announced
+    Text header = nullptr;  // the file's second word; kept, never shown
     std::vector<Entry> entries;
 };
 
@@ -76,8 +76,7 @@ struct LocationArray {
 class LocationProviderMap : public TextMultiMap<ProviderRow> {
 public:
     // All texts must live for the whole run (pool texts or literals).
-    void AddProvider(Text locationId, Text providerId, Text ssid, Text connectionCode, Text paymentCode,
-                     Text pricing) {
+    void AddProvider(Text locationId, Text providerId, Text ssid, Text connectionCode, Text paymentCode, Text pricing) {
         Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
     }
 };

@@ -57,7 +57,7 @@ const CaseTables& CurrentCaseTables() {
 double ReadDecimal(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
-    auto at = [&](size_t k) { return k < n ? static_cast<unsigned char>(text[k]) : 0; };
+    auto at = [&](size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(text[k]) : 0; };
     while (i < n && IsBlank(at(i))) ++i;
     bool negative = false;
     if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';

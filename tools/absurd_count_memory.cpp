@@ -1,5 +1,7 @@
 // Prints the peak memory of loading small data files that announce absurd entry counts.
 // Each case runs in a child process of its own, so that its peak is its alone.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "hotspot_reader.h"

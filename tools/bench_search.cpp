@@ -21,13 +21,13 @@
 
 #include <wx/init.h>
 
-#include "store_load.h"
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "hotspot_search.h"
 #include "name_indexes.h"
 #include "result_set.h"
 #include "scramble_key.h"
+#include "store_load.h"
 #include "tables.h"
 
 namespace {

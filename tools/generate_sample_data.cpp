@@ -398,35 +398,16 @@ private:
                 continue;
             }
             switch (pattern[i + 1]) {
-                case 'A':
-                    out += Latin1(m_random.Pick(words::Adjectives));
-                    break;
-                case 'N':
-                    out += Latin1(m_random.Pick(words::Nouns));
-                    break;
-                case 'S':
-                    out += Latin1(m_random.Pick(words::Surnames));
-                    break;
-                case 'C':
-                    out += city;
-                    break;
-                case 'P':
-                    out += Latin1(m_random.Pick(words::PlaceWords));
-                    break;
-                case 'R':
-                    out += Latin1(m_random.Pick(words::EnglishStreets));
-                    break;
-                case 'T':
-                    out += Latin1(type.own.empty() ? type.name : m_random.Pick(type.own));
-                    break;
-                case '#':
-                    out += Number(9);
-                    break;
-                case 'L':
-                    out += static_cast<char>('A' + m_random.Below(5));
-                    break;
-                default:
-                    out += pattern.substr(i, 3);
+                case 'A': out += Latin1(m_random.Pick(words::Adjectives)); break;
+                case 'N': out += Latin1(m_random.Pick(words::Nouns)); break;
+                case 'S': out += Latin1(m_random.Pick(words::Surnames)); break;
+                case 'C': out += city; break;
+                case 'P': out += Latin1(m_random.Pick(words::PlaceWords)); break;
+                case 'R': out += Latin1(m_random.Pick(words::EnglishStreets)); break;
+                case 'T': out += Latin1(type.own.empty() ? type.name : m_random.Pick(type.own)); break;
+                case '#': out += Number(9); break;
+                case 'L': out += static_cast<char>('A' + m_random.Below(5)); break;
+                default: out += pattern.substr(i, 3);
             }
             i += 2;
         }

@@ -80,26 +80,19 @@ void Timed(std::vector<std::pair<std::string, double>>& timings, const char* nam
 
 const char* ModeName(SearchMode mode) {
     switch (mode) {
-        case SearchMode::Filter:
-            return "filter";
-        case SearchMode::Radius:
-            return "radius";
-        case SearchMode::CountryRequired:
-            return "country-required";
+        case SearchMode::Filter: return "filter";
+        case SearchMode::Radius: return "radius";
+        case SearchMode::CountryRequired: return "country-required";
     }
     return "";
 }
 
 const char* LoadName(LazyLoad load) {
     switch (load) {
-        case LazyLoad::LocationIndex:
-            return "location_index";
-        case LazyLoad::PostalDistances:
-            return "postal_distances";
-        case LazyLoad::CityDistances:
-            return "city_distances";
-        case LazyLoad::StateDistances:
-            return "state_distances";
+        case LazyLoad::LocationIndex: return "location_index";
+        case LazyLoad::PostalDistances: return "postal_distances";
+        case LazyLoad::CityDistances: return "city_distances";
+        case LazyLoad::StateDistances: return "state_distances";
     }
     return "";
 }

@@ -68,14 +68,10 @@ public:
 
     static std::string_view FieldOf(const LocationRecord& record, Field field) {
         switch (field) {
-            case Name:
-                return record.name;
-            case Address:
-                return record.address;
-            case City:
-                return NameOf(CityNameHash, record.cityId);
-            default:
-                return record.postalCode;
+            case Name: return record.name;
+            case Address: return record.address;
+            case City: return NameOf(CityNameHash, record.cityId);
+            default: return record.postalCode;
         }
     }
 

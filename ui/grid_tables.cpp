@@ -69,18 +69,13 @@ wxString ProviderGridTable::GetValue(int row, int col) {
     if (row < 0 || row >= static_cast<int>(m_panel->m_providerRows.size())) return wxEmptyString;
     const ProviderRow& provider = m_panel->m_providerRows[row];
     switch (col) {
-        case 0:
-            return FromData(NameOf(ProviderNameHash, provider[RowProviderId]));
-        case 1:
-            return FromData(provider[RowSsid]);
+        case 0: return FromData(NameOf(ProviderNameHash, provider[RowProviderId]));
+        case 1: return FromData(provider[RowSsid]);
         case 2:
             return wxGetTranslation(std::strcmp(provider[RowConnection], "2") == 0 ? "802.11b Wi-Fi" : "802.11g Wi-Fi");
-        case 3:
-            return wxGetTranslation(std::strcmp(provider[RowPayment], "1") == 0 ? "Pay" : "Free");
-        case 4:
-            return FromData(provider[RowPricing]);
-        default:
-            return wxEmptyString;
+        case 3: return wxGetTranslation(std::strcmp(provider[RowPayment], "1") == 0 ? "Pay" : "Free");
+        case 4: return FromData(provider[RowPricing]);
+        default: return wxEmptyString;
     }
 }
 
@@ -109,31 +104,20 @@ wxString LocationGridTable::GetValue(int row, int col) {
     if (record == nullptr) return wxEmptyString;
     if (FilterMode()) {
         switch (col) {
-            case 0:
-                return FromData(record->name);
-            case 1:
-                return FromData(record->address);
-            case 2:
-                return FromData(NameOf(CityNameHash, record->cityId));
-            case 3:
-                return FromData(record->postalCode);
-            default:
-                return wxEmptyString;
+            case 0: return FromData(record->name);
+            case 1: return FromData(record->address);
+            case 2: return FromData(NameOf(CityNameHash, record->cityId));
+            case 3: return FromData(record->postalCode);
+            default: return wxEmptyString;
         }
     }
     switch (col) {
-        case 0:
-            return FromData(record->name);
-        case 1:
-            return FromData(NameOf(LocationDistanceHash, record->id)) + wxGetTranslation(" miles");
-        case 2:
-            return FromData(record->address);
-        case 3:
-            return FromData(NameOf(CityNameHash, record->cityId));
-        case 4:
-            return FromData(record->postalCode);
-        default:
-            return wxEmptyString;
+        case 0: return FromData(record->name);
+        case 1: return FromData(NameOf(LocationDistanceHash, record->id)) + wxGetTranslation(" miles");
+        case 2: return FromData(record->address);
+        case 3: return FromData(NameOf(CityNameHash, record->cityId));
+        case 4: return FromData(record->postalCode);
+        default: return wxEmptyString;
     }
 }
 

@@ -21,9 +21,11 @@ wxBitmap* LoadPicture(const char* fileName) {
 
 wxIMPLEMENT_CLASS(HeaderPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(HeaderPanel, wxPanel) EVT_PAINT(HeaderPanel::OnPaint) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(HeaderPanel, wxPanel)
+    EVT_PAINT(HeaderPanel::OnPaint)
+wxEND_EVENT_TABLE()
 
-    HeaderPanel::HeaderPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
+HeaderPanel::HeaderPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Create(parent, id, pos, size, style);
 }
 
@@ -54,10 +56,11 @@ void HeaderPanel::OnPaint(wxPaintEvent&) {
 
 wxIMPLEMENT_CLASS(EmpowersGraphic, wxPanel);
 
-wxBEGIN_EVENT_TABLE(EmpowersGraphic, wxPanel) EVT_PAINT(EmpowersGraphic::OnPaint) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(EmpowersGraphic, wxPanel)
+    EVT_PAINT(EmpowersGraphic::OnPaint)
+wxEND_EVENT_TABLE()
 
-    EmpowersGraphic::EmpowersGraphic(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                     long style) {
+EmpowersGraphic::EmpowersGraphic(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Create(parent, id, pos, size, style);
 }
 

@@ -35,12 +35,10 @@ void TruncatedLabel::ShortenLine(const wxString& text) {
     m_shortText = (blank == wxString::npos ? head : head.Left(blank)) + "...";
 }
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(LinkLabel, TruncatedLabel)
     EVT_RIGHT_DOWN(LinkLabel::OnClick)
     EVT_LEFT_DOWN(LinkLabel::OnClick)
-wxEND_EVENT_TABLE();
-// clang-format on
+wxEND_EVENT_TABLE()
 
 LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
                      long style)

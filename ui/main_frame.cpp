@@ -18,9 +18,11 @@ namespace {
 constexpr int ExitId = 100;
 }
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(ExitId, MainFrame::OnQuit) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(ExitId, MainFrame::OnQuit)
+wxEND_EVENT_TABLE()
 
-    MainFrame::MainFrame()
+MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, _("Ardenlo"), wxDefaultPosition, wxSize(550, 450),
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX, "frame") {
     // The "cobrand" icon: a resource on Windows, compiled in elsewhere.

@@ -51,11 +51,9 @@ void ResultsSplitter::OnResize(wxSizeEvent& event) {
 GridPane::GridPane(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "panel") {}
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(LocationGrid, wxGrid)
     EVT_GRID_SELECT_CELL(LocationGrid::OnSelectCell)
-wxEND_EVENT_TABLE();
-// clang-format on
+wxEND_EVENT_TABLE()
 
 LocationGrid::LocationGrid(wxWindow* parent, Corvana* panel, const wxPoint& pos, const wxSize& size)
     : wxGrid(parent, wxID_ANY, pos, size, wxWANTS_CHARS, "panel"), m_panel(panel) {

@@ -18,55 +18,59 @@
 
 wxIMPLEMENT_CLASS(Corvana, wxPanel);
 
-wxBEGIN_EVENT_TABLE(Corvana, wxPanel) EVT_BUTTON(10014, Corvana::OnFindLocations)
-    EVT_CHOICE(10010, Corvana::OnProviderSelected) EVT_CHOICE(10019, Corvana::OnLocationTypeSelected)
-        EVT_CHOICE(10005, Corvana::OnCountrySelected) EVT_CHOICE(10008, Corvana::OnCitySelected)
-            EVT_CHOICE(10004, Corvana::OnStateSelected) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(Corvana, wxPanel)
+    EVT_BUTTON(10014, Corvana::OnFindLocations)
+    EVT_CHOICE(10010, Corvana::OnProviderSelected)
+    EVT_CHOICE(10019, Corvana::OnLocationTypeSelected)
+    EVT_CHOICE(10005, Corvana::OnCountrySelected)
+    EVT_CHOICE(10008, Corvana::OnCitySelected)
+    EVT_CHOICE(10004, Corvana::OnStateSelected)
+wxEND_EVENT_TABLE()
 
-                namespace {
-    const wxColour White(255, 255, 255);
-    const wxColour DarkBlue(0, 0, 160);
+namespace {
+const wxColour White(255, 255, 255);
+const wxColour DarkBlue(0, 0, 160);
 
-    wxFont SmallFont(wxFontFamily family, wxFontWeight weight) {
-        return wxFont(8, family, wxFONTSTYLE_NORMAL, weight, false, wxEmptyString, wxFONTENCODING_DEFAULT);
+wxFont SmallFont(wxFontFamily family, wxFontWeight weight) {
+    return wxFont(8, family, wxFONTSTYLE_NORMAL, weight, false, wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+wxString CountText(long count) { return wxString::Format("%ld", count); }
+
+// The local pages are named ".htm", which the desktop's type database may call XHTML; they are
+// HTML all the same and must not be shown as source.
+class LocalPageFilter : public wxHtmlFilter {
+public:
+    bool CanRead(const wxFSFile& file) const override {
+        const wxString location = file.GetLocation().Lower();
+        return location.EndsWith(".htm") || location.EndsWith(".html");
     }
 
-    wxString CountText(long count) { return wxString::Format("%ld", count); }
-
-    // The local pages are named ".htm", which the desktop's type database may call XHTML; they are
-    // HTML all the same and must not be shown as source.
-    class LocalPageFilter : public wxHtmlFilter {
-    public:
-        bool CanRead(const wxFSFile& file) const override {
-            const wxString location = file.GetLocation().Lower();
-            return location.EndsWith(".htm") || location.EndsWith(".html");
-        }
-
-        // Our pages are UTF-8; anything else is taken byte for byte as Latin-1.
-        wxString ReadFile(const wxFSFile& file) const override {
-            wxInputStream* stream = file.GetStream();
-            if (stream == nullptr) return wxEmptyString;
-            std::string bytes;
-            char buffer[4096];
-            while (stream->Read(buffer, sizeof buffer).LastRead() > 0) bytes.append(buffer, stream->LastRead());
-            wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-            if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-            return text;
-        }
-    };
-
-    void RegisterLocalPageFilter() {
-        static bool registered = false;
-        if (!registered) {
-            wxHtmlWindow::AddFilter(new LocalPageFilter);
-            registered = true;
-        }
+    // Our pages are UTF-8; anything else is taken byte for byte as Latin-1.
+    wxString ReadFile(const wxFSFile& file) const override {
+        wxInputStream* stream = file.GetStream();
+        if (stream == nullptr) return wxEmptyString;
+        std::string bytes;
+        char buffer[4096];
+        while (stream->Read(buffer, sizeof buffer).LastRead() > 0) bytes.append(buffer, stream->LastRead());
+        wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+        if (text.empty() && !bytes.empty()) text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+        return text;
     }
+};
 
-    wxStaticText* NewText(wxWindow * parent, const wxString& label, const wxPoint& pos = wxDefaultPosition,
-                          const wxSize& size = wxDefaultSize) {
-        return new wxStaticText(parent, wxID_STATIC, label, pos, size, 0, "message");
+void RegisterLocalPageFilter() {
+    static bool registered = false;
+    if (!registered) {
+        wxHtmlWindow::AddFilter(new LocalPageFilter);
+        registered = true;
     }
+}
+
+wxStaticText* NewText(wxWindow* parent, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                      const wxSize& size = wxDefaultSize) {
+    return new wxStaticText(parent, wxID_STATIC, label, pos, size, 0, "message");
+}
 
 }  // namespace
 

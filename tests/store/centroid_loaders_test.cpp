@@ -1,10 +1,10 @@
 // Loading the centroid tables and building the location index.
-#include <gtest/gtest.h>
+#include "centroid_loaders.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "test_dir.h"
 
@@ -78,10 +78,11 @@ TEST_F(CentroidLoadersTest, MissingTableLeavesOnlyItsMapEmpty) {
 }
 
 TEST_F(CentroidLoadersTest, LocationIndexLeadsToTheLastRecordOfAnId) {
-    WriteHotspots("3|d|\r\n"
-                  "A|first|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n"
-                  "B|b|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n"
-                  "A|second|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n");
+    WriteHotspots(
+        "3|d|\r\n"
+        "A|first|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n"
+        "B|b|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n"
+        "A|second|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n");
     LoadLocationFile();
     BuildLocationIndex();
     ASSERT_EQ(LocationRecordHash.size(), 2u);

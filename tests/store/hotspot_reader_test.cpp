@@ -1,14 +1,14 @@
 // Reading the scrambled hotspot database into the store.
-#include <sys/stat.h>
+#include "hotspot_reader.h"
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "hotspot_reader.h"
 #include "scramble_key.h"
 #include "test_dir.h"
 
@@ -44,15 +44,16 @@ protected:
 };
 
 TEST_F(HotspotReaderTest, ReadsHeaderAndRecordFieldsInTheirPlaces) {
-    Load("12|December 1, 2026|\r\n"
-         "L1|Corner Bean|3|1|1 Main St|Upstairs|301|40|1|02134|?mlat=1|7|$2.95/hour|bean-guest|1|3|\r\n");
+    Load(
+        "12|December 1, 2026|\r\n"
+        "L1|Corner Bean|3|1|1 Main St|Upstairs|301|40|1|02134|?mlat=1|7|$2.95/hour|bean-guest|1|3|\r\n");
     EXPECT_EQ(HotspotCount, 12);
     EXPECT_EQ(S(DataDateText), "December 1, 2026");
     ASSERT_EQ(AllLocations.Count(), 1);
     const LocationRecord& r = AllLocations.records[0];
-    const std::vector<std::string> fields = {S(r.id),        S(r.name),      S(r.locationTypeId), S(r.certified),
-                                             S(r.address),   S(r.detail),    S(r.cityId),         S(r.stateId),
-                                             S(r.countryId), S(r.postalCode), S(r.mapPath),       S(r.providerId),
+    const std::vector<std::string> fields = {S(r.id),         S(r.name),       S(r.locationTypeId), S(r.certified),
+                                             S(r.address),    S(r.detail),     S(r.cityId),         S(r.stateId),
+                                             S(r.countryId),  S(r.postalCode), S(r.mapPath),        S(r.providerId),
                                              S(r.paymentCode)};
     EXPECT_EQ(fields, (std::vector<std::string>{"L1", "Corner Bean", "3", "1", "1 Main St", "Upstairs", "301", "40",
                                                 "1", "02134", "?mlat=1", "7", "1"}));
@@ -145,8 +146,14 @@ TEST_F(HotspotReaderTest, CountFieldReadsLikeStrtol) {
     const struct {
         const char* field;
         int32_t count;
-    } cases[] = {{"950", 950},   {"  42abc", 42}, {"abc", 0},          {"", 0},
-                 {"-5", -5},     {"+7", 7},       {"2147483647", INT32_MAX}, {"99999999999999999999", INT32_MAX}};
+    } cases[] = {{"950", 950},
+                 {"  42abc", 42},
+                 {"abc", 0},
+                 {"", 0},
+                 {"-5", -5},
+                 {"+7", 7},
+                 {"2147483647", INT32_MAX},
+                 {"99999999999999999999", INT32_MAX}};
     for (const auto& c : cases) {
         ResetStore();
         Load(std::string(c.field) + "|d|\r\n" + Record("A"));

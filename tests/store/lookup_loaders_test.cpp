@@ -1,12 +1,12 @@
 // Loading the five lookup tables with the word reader.
+#include "lookup_loaders.h"
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "lookup_loaders.h"
 #include "test_dir.h"
 #include "word_reader.h"
 
@@ -81,7 +81,9 @@ TEST_F(LookupLoadersTest, MissingWordShiftsTheFollowingEntries) {
 }
 
 TEST_F(LookupLoadersTest, InnerBlanksStayAndLatinOneBytesPass) {
-    WriteFile("cities.txt", "2|Cities\r\n301|40|1|  New  York  \r\n302|41|2|Montr\xe9" "al\xa0\r\n");
+    WriteFile("cities.txt",
+              "2|Cities\r\n301|40|1|  New  York  \r\n302|41|2|Montr\xe9"
+              "al\xa0\r\n");
     LoadCities();
     ASSERT_EQ(CityTable.count, 2);
     EXPECT_EQ(S(CityTable.entries[0].id), "301");
@@ -89,7 +91,9 @@ TEST_F(LookupLoadersTest, InnerBlanksStayAndLatinOneBytesPass) {
     EXPECT_EQ(S(CityTable.entries[0].countryId), "1");
     EXPECT_EQ(S(CityTable.entries[0].name), "New  York");
     // Bytes at 0x80 and above are never trimmed or changed.
-    EXPECT_EQ(S(CityTable.entries[1].name), "Montr\xe9" "al\xa0");
+    EXPECT_EQ(S(CityTable.entries[1].name),
+              "Montr\xe9"
+              "al\xa0");
 }
 
 TEST_F(LookupLoadersTest, EachTableTakesItsOwnWords) {
@@ -100,9 +104,9 @@ TEST_F(LookupLoadersTest, EachTableTakesItsOwnWords) {
     LoadCountries();
     LoadLocationTypes();
     ASSERT_EQ(StateTable.count, 1);
-    EXPECT_EQ(S(StateTable.entries[0].id) + "," + S(StateTable.entries[0].countryId) + "," +
-                  S(StateTable.entries[0].name),
-              "40,1,Massachusetts");
+    EXPECT_EQ(
+        S(StateTable.entries[0].id) + "," + S(StateTable.entries[0].countryId) + "," + S(StateTable.entries[0].name),
+        "40,1,Massachusetts");
     ASSERT_EQ(CountryTable.count, 1);
     EXPECT_EQ(S(CountryTable.entries[0].name), "United States (US)");
     ASSERT_EQ(LocationTypeTable.count, 1);

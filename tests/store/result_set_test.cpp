@@ -25,30 +25,14 @@ protected:
     void SetField(LocationRecord& record, SearchKey key, const std::string& value) {
         const Text text = m_builder.Keep(value);
         switch (key) {
-            case KeyName:
-                record.name = text;
-                break;
-            case KeyProvider:
-                record.providerId = text;
-                break;
-            case KeyPostalCode:
-                record.postalCode = text;
-                break;
-            case KeyCity:
-                record.cityId = text;
-                break;
-            case KeyState:
-                record.stateId = text;
-                break;
-            case KeyCountry:
-                record.countryId = text;
-                break;
-            case KeyPayment:
-                record.paymentCode = text;
-                break;
-            case KeyLocationType:
-                record.locationTypeId = text;
-                break;
+            case KeyName: record.name = text; break;
+            case KeyProvider: record.providerId = text; break;
+            case KeyPostalCode: record.postalCode = text; break;
+            case KeyCity: record.cityId = text; break;
+            case KeyState: record.stateId = text; break;
+            case KeyCountry: record.countryId = text; break;
+            case KeyPayment: record.paymentCode = text; break;
+            case KeyLocationType: record.locationTypeId = text; break;
         }
     }
     // The key fields of the result set, in its order.

@@ -13,10 +13,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "store_load.h"
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "scramble_key.h"
+#include "store_load.h"
 #include "tables.h"
 #include "test_dir.h"
 

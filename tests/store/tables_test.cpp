@@ -1,6 +1,5 @@
 // The store's maps and indexes.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "test_dir.h"

@@ -1,11 +1,11 @@
 // The real program with a file missing: one message, no main window, exit code 0.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 
 #include "ui_fixture.h"

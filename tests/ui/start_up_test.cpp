@@ -60,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(EachFile, MissingFileTest,
                                            MissingCase{"distancezipctr.txt", false}, MissingCase{"header.xpm", false},
                                            MissingCase{"empower.xpm", false}, MissingCase{"Corvana.mo", false},
                                            MissingCase{"cities.txt", true}, MissingCase{"Corvana.mo", true}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.name;
                              for (char& ch : name) {
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              }
-                             return name + (info.param.asDirectory ? "_directory" : "");
+                             return name + (testCase.param.asDirectory ? "_directory" : "");
                          });
 
 using StartUpTest = UiTest;

@@ -7,8 +7,7 @@
 #include "fail_on_assert.h"
 #include "ui_fixture.h"
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

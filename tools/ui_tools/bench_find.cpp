@@ -64,7 +64,6 @@ double Press(Corvana* panel) {
     return MsSince(start);
 }
 
-
 void Report(const char* what, const std::vector<double>& times, Corvana* panel) {
     std::printf("%s:", what);
     for (double t : times) std::printf(" %.0f", t);

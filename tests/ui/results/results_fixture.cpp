@@ -1,5 +1,4 @@
 // The small data set and main window behind the results-page tests.
-#include "store_load.h"
 #include "results_fixture.h"
 
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "results_page.h"
 #include "scramble_key.h"
 #include "search_panel.h"
+#include "store_load.h"
 #include "tables.h"
 
 namespace {
