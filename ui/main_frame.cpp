@@ -10,16 +10,13 @@
 
 #ifndef __WXMSW__
 #include "cobrand.xpm"
+#include "window_ids.h"
 #endif
 
 MainFrame* TheMainFrame = nullptr;
 
-namespace {
-constexpr int ExitId = 100;
-}
-
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-    EVT_MENU(ExitId, MainFrame::OnQuit)
+    EVT_MENU(ExitItemId, MainFrame::OnQuit)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -29,7 +26,7 @@ MainFrame::MainFrame()
     SetIcon(wxICON(cobrand));
 
     auto* fileMenu = new wxMenu(0L);
-    fileMenu->Append(ExitId, _("E&xit\tCtrl-X"), _("Quit Ardenlo"), wxITEM_NORMAL);
+    fileMenu->Append(ExitItemId, _("E&xit\tCtrl-X"), _("Quit Ardenlo"), wxITEM_NORMAL);
     auto* menuBar = new wxMenuBar(wxMB_DOCKABLE);
     menuBar->Append(fileMenu, _("&File"));
     SetMenuBar(menuBar);

@@ -7,6 +7,7 @@
 
 #include "labels.h"
 #include "search_panel.h"
+#include "window_ids.h"
 
 namespace {
 wxFont DetailFont(wxFontWeight weight, bool underlined) {
@@ -86,7 +87,7 @@ void Corvana::BuildResultsPage() {
     upperSizer->Add(m_locationGrid, 1, wxEXPAND, 0);
 
     m_resultsSizer = new wxBoxSizer(wxVERTICAL);
-    m_countBar = new ClickOnLocationPanel(m_resultsPage, 162, wxDefaultPosition, wxSize(525, 19), 0);
+    m_countBar = new ClickOnLocationPanel(m_resultsPage, CountBarId, wxDefaultPosition, wxSize(525, 19), 0);
     // The vertical-centre flag means nothing in a vertical box sizer and the library rejects it.
     m_resultsSizer->Add(m_countBar, 0, wxALL, 7);
     // A sizer of this library asks a splitter for the full sizes of both panes; the page must not
@@ -138,12 +139,12 @@ void Corvana::BuildResultsPage() {
     };
 
     wxPanel* left = makePanel();
-    m_nameCaption = caption(left, 133, "Location:");
-    m_nameLabel = value(left, 134);
-    m_detailCaption = caption(left, 144, "Add. Detail:");
-    m_detailLabel = value(left, 145);
-    m_certifiedCaption = caption(left, 146, "Tarnix Certified:");
-    m_certifiedLabel = value(left, 147);
+    m_nameCaption = caption(left, NameCaptionId, "Location:");
+    m_nameLabel = value(left, NameLabelId);
+    m_detailCaption = caption(left, DetailCaptionId, "Add. Detail:");
+    m_detailLabel = value(left, DetailLabelId);
+    m_certifiedCaption = caption(left, CertifiedCaptionId, "Tarnix Certified:");
+    m_certifiedLabel = value(left, CertifiedLabelId);
 
     wxPanel* right = makePanel();
     m_typeCaption = caption(right, wxID_ANY, "Location Type:");

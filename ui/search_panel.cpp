@@ -15,16 +15,17 @@
 
 #include "filter_choice.h"
 #include "image_panels.h"
+#include "window_ids.h"
 
 wxIMPLEMENT_CLASS(Corvana, wxPanel);
 
 wxBEGIN_EVENT_TABLE(Corvana, wxPanel)
-    EVT_BUTTON(10014, Corvana::OnFindLocations)
-    EVT_CHOICE(10010, Corvana::OnProviderSelected)
-    EVT_CHOICE(10019, Corvana::OnLocationTypeSelected)
-    EVT_CHOICE(10005, Corvana::OnCountrySelected)
-    EVT_CHOICE(10008, Corvana::OnCitySelected)
-    EVT_CHOICE(10004, Corvana::OnStateSelected)
+    EVT_BUTTON(FindButtonId, Corvana::OnFindLocations)
+    EVT_CHOICE(ProviderChoiceId, Corvana::OnProviderSelected)
+    EVT_CHOICE(LocationTypeChoiceId, Corvana::OnLocationTypeSelected)
+    EVT_CHOICE(CountryChoiceId, Corvana::OnCountrySelected)
+    EVT_CHOICE(CityChoiceId, Corvana::OnCitySelected)
+    EVT_CHOICE(StateChoiceId, Corvana::OnStateSelected)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -100,8 +101,8 @@ Corvana::~Corvana() = default;
 void Corvana::BuildPages() {
     RegisterLocalPageFilter();
 
-    m_notebook = new wxNotebook(this, 10001, wxDefaultPosition, wxSize(550, 450), 0, "notebook");
-    m_searchPage = new wxPanel(m_notebook, 10002, wxDefaultPosition, wxDefaultSize, 0, "panel");
+    m_notebook = new wxNotebook(this, NotebookId, wxDefaultPosition, wxSize(550, 450), 0, "notebook");
+    m_searchPage = new wxPanel(m_notebook, SearchPageId, wxDefaultPosition, wxDefaultSize, 0, "panel");
     auto* pageGrid = new wxFlexGridSizer(1, 3, 0, 0);
     m_searchPage->SetSizer(pageGrid);
     m_searchPage->SetAutoLayout(true);
@@ -150,7 +151,7 @@ void Corvana::BuildPages() {
     auto* freeRow = new wxBoxSizer(wxHORIZONTAL);
     column->Add(freeRow, 0, wxLEFT | wxRIGHT, 0);
     freeRow->Add(13, 24, 0, wxALIGN_CENTER_VERTICAL, 2);
-    m_freeOnlyCheck = new wxCheckBox(m_searchPage, 10029, _("Search only free hotspots"), wxDefaultPosition,
+    m_freeOnlyCheck = new wxCheckBox(m_searchPage, FreeOnlyCheckId, _("Search only free hotspots"), wxDefaultPosition,
                                      wxSize(200, -1), 0, wxDefaultValidator, "check");
     m_freeOnlyCheck->SetValue(false);
     freeRow->Add(m_freeOnlyCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 3);
@@ -186,51 +187,52 @@ void Corvana::BuildPages() {
     const wxSize controlSize(299, -1);
 
     m_countryCaption = NewText(m_searchPage, _("Country"));
-    m_countryChoice = new FilterChoice(m_searchPage, 10005, wxDefaultPosition, controlSize, 0, nullptr, 0);
+    m_countryChoice = new FilterChoice(m_searchPage, CountryChoiceId, wxDefaultPosition, controlSize, 0, nullptr, 0);
     addBlock(m_countryCaption, m_countryChoice, usual);
 
     m_stateCaption = NewText(m_searchPage, _("State / Province"));
-    m_stateChoice = new FilterChoice(m_searchPage, 10004, wxPoint(99, 100), controlSize, 0, nullptr, 0);
+    m_stateChoice = new FilterChoice(m_searchPage, StateChoiceId, wxPoint(99, 100), controlSize, 0, nullptr, 0);
     addBlock(m_stateCaption, m_stateChoice, stateLook);
 
     m_cityCaption = NewText(m_searchPage, _("City"));
-    m_cityChoice = new FilterChoice(m_searchPage, 10008, wxPoint(99, 150), controlSize, 0, nullptr, 0);
+    m_cityChoice = new FilterChoice(m_searchPage, CityChoiceId, wxPoint(99, 150), controlSize, 0, nullptr, 0);
     addBlock(m_cityCaption, m_cityChoice, usual);
 
     m_providerCaption = NewText(m_searchPage, _("Provider"));
-    m_providerChoice = new FilterChoice(m_searchPage, 10010, wxPoint(99, 200), controlSize, 0, nullptr, 0);
+    m_providerChoice = new FilterChoice(m_searchPage, ProviderChoiceId, wxPoint(99, 200), controlSize, 0, nullptr, 0);
     addBlock(m_providerCaption, m_providerChoice, usual);
 
     m_locationTypeCaption = NewText(m_searchPage, _("Location Type"));
-    m_locationTypeChoice = new FilterChoice(m_searchPage, 10019, wxPoint(99, 250), controlSize, 0, nullptr, 0);
+    m_locationTypeChoice =
+        new FilterChoice(m_searchPage, LocationTypeChoiceId, wxPoint(99, 250), controlSize, 0, nullptr, 0);
     addBlock(m_locationTypeCaption, m_locationTypeChoice, usual);
 
     m_postalCodeCaption = NewText(m_searchPage, _("Zip Code / Postal Code"));
-    m_postalCodeText =
-        new wxTextCtrl(m_searchPage, 10012, "", wxPoint(99, 300), controlSize, 0, wxDefaultValidator, "text");
+    m_postalCodeText = new wxTextCtrl(m_searchPage, PostalCodeTextId, "", wxPoint(99, 300), controlSize, 0,
+                                      wxDefaultValidator, "text");
     addBlock(m_postalCodeCaption, m_postalCodeText, postalLook);
 
     m_radiusCaption = NewText(m_searchPage, _("Distance Radius (Miles)"));
-    m_radiusChoice = new FilterChoice(m_searchPage, 10040, wxPoint(99, 350), controlSize, 0, nullptr, 0);
+    m_radiusChoice = new FilterChoice(m_searchPage, RadiusChoiceId, wxPoint(99, 350), controlSize, 0, nullptr, 0);
     addBlock(m_radiusCaption, m_radiusChoice, radiusLook);
 
-    auto* findButton = new wxButton(m_searchPage, 10014, _("Find Locations"), wxPoint(199, 350), wxSize(100, -1), 0,
-                                    wxDefaultValidator, "button");
+    auto* findButton = new wxButton(m_searchPage, FindButtonId, _("Find Locations"), wxPoint(199, 350), wxSize(100, -1),
+                                    0, wxDefaultValidator, "button");
     column->Add(findButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    m_brandGraphic = new EmpowersGraphic(m_searchPage, 10006, wxDefaultPosition, wxSize(234, 333), 0);
+    m_brandGraphic = new EmpowersGraphic(m_searchPage, BrandGraphicId, wxDefaultPosition, wxSize(234, 333), 0);
     pageGrid->Add(m_brandGraphic, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT, 5);
 
     m_notebook->AddPage(m_searchPage, _("Find Hotspots"), false, -1);
 
-    m_setupPage = new wxPanel(m_notebook, 10003, wxDefaultPosition, wxDefaultSize, 0, "panel");
+    m_setupPage = new wxPanel(m_notebook, SetupPageId, wxDefaultPosition, wxDefaultSize, 0, "panel");
     m_setupHtml =
-        new wxHtmlWindow(m_setupPage, 10018, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
+        new wxHtmlWindow(m_setupPage, SetupHtmlId, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
     m_notebook->AddPage(m_setupPage, _("Wi-Fi Setup"), false, -1);
 
-    m_offersPage = new wxPanel(m_notebook, 10030, wxDefaultPosition, wxDefaultSize, 0, "panel");
-    m_offersHtml =
-        new wxHtmlWindow(m_offersPage, 10031, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
+    m_offersPage = new wxPanel(m_notebook, OffersPageId, wxDefaultPosition, wxDefaultSize, 0, "panel");
+    m_offersHtml = new wxHtmlWindow(m_offersPage, OffersHtmlId, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
+                                    "htmlWindow");
     m_notebook->AddPage(m_offersPage, _("Special Offers"), false, -1);
 
     m_mainSizer = new wxFlexGridSizer(2, 1, 0, 0);
@@ -239,7 +241,7 @@ void Corvana::BuildPages() {
     SetSizer(m_mainSizer);
     SetAutoLayout(true);
 
-    auto* header = new HeaderPanel(this, 163, wxDefaultPosition, wxSize(550, 53), 0);
+    auto* header = new HeaderPanel(this, HeaderPanelId, wxDefaultPosition, wxSize(550, 53), 0);
     m_mainSizer->Add(header, 1, wxEXPAND | wxALL, 0);
     m_mainSizer->Add(m_notebook, 1, wxEXPAND | wxALL, 10);
 

@@ -9,6 +9,7 @@
 #include "main_frame.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
+#include "window_ids.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(CatalogTest, TranslatesLabelsTitlesAndTheDefaultCountry) {
     EXPECT_EQ(p->m_countryCaption->GetLabel(), "[Country]");
     EXPECT_EQ(p->m_introLine1->GetLabel(), "[Use our search tools below to find the nearest]");
     EXPECT_EQ(p->m_freeOnlyCheck->GetLabel(), "[Search only free hotspots]");
-    EXPECT_EQ(p->FindWindow(10014)->GetLabel(), "[Find Locations]");
+    EXPECT_EQ(p->FindWindow(FindButtonId)->GetLabel(), "[Find Locations]");
     EXPECT_EQ(p->m_countryChoice->GetStringSelection(), "Canada (CA)");
     EXPECT_EQ(*p->m_countryId, "2");
 

@@ -10,6 +10,7 @@
 #include "main_frame.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
+#include "window_ids.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(ExitKeyTest, CutsInThePostalCodeField) {
 TEST_F(ExitKeyTest, ClosesTheProgramElsewhere) {
     ASSERT_TRUE(StartUp());
     Flush();
-    PressCtrlX(Panel()->FindWindow(10014));
+    PressCtrlX(Panel()->FindWindow(FindButtonId));
     EXPECT_TRUE(wxTopLevelWindows.empty());
     TheMainFrame = nullptr;  // destroyed by the library
 }

@@ -14,6 +14,7 @@
 
 #include "search_panel.h"
 #include "ui_fixture.h"
+#include "window_ids.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(ImagePanelsTest, BothPicturesLoadOnce) {
     // Changing the files afterwards changes nothing shown.
     const wxBitmap* header = HeaderBitmap;
     Remove("header.xpm");
-    Panel()->FindWindow(163)->Refresh();
+    Panel()->FindWindow(HeaderPanelId)->Refresh();
     Flush();
     EXPECT_EQ(HeaderBitmap, header);
 }
@@ -93,7 +94,7 @@ TEST_F(ImagePanelsTest, InvalidPicturesLeaveBlankPanels) {
     EXPECT_FALSE(BrandBitmap->IsOk());
     EXPECT_TRUE(ShownDialogs().empty()) << "the program adds no message of its own";
     EXPECT_FALSE(LoggedMessages().empty()) << "the library logs the failed decoding";
-    wxWindow* header = Panel()->FindWindow(163);
+    wxWindow* header = Panel()->FindWindow(HeaderPanelId);
     // Repeated paints draw nothing and fail nothing; the panels keep their size.
     for (int i = 0; i < 3; ++i) {
         for (wxWindow* w : {header, static_cast<wxWindow*>(Panel()->m_brandGraphic)}) {
@@ -113,7 +114,7 @@ TEST_F(ImagePanelsTest, SmallHeaderPictureKeepsItsOwnSize) {
     ASSERT_NE(HeaderBitmap, nullptr);
     EXPECT_EQ(HeaderBitmap->GetSize(), wxSize(4, 2));
     // The panel keeps its place in the layout whatever the picture's size.
-    EXPECT_EQ(Panel()->FindWindow(163)->GetSize().y, 53);
+    EXPECT_EQ(Panel()->FindWindow(HeaderPanelId)->GetSize().y, 53);
 }
 
 TEST_F(ImagePanelsTest, HeaderPaintsOnlyItsOwnRectangle) {
@@ -122,8 +123,8 @@ TEST_F(ImagePanelsTest, HeaderPaintsOnlyItsOwnRectangle) {
               "/* XPM */\nstatic const char *h[] = {\n\"4 2 1 1\",\n\"r c #FF0000\",\n\"rrrr\",\n\"rrrr\"};\n");
     ASSERT_TRUE(StartUp());
     Flush();
-    const wxImage shot =
-        Snapshot(Panel()->FindWindow(163), [](const wxImage& image) { return !BoxOf(image, 255, 0, 0).IsEmpty(); });
+    const wxImage shot = Snapshot(Panel()->FindWindow(HeaderPanelId),
+                                  [](const wxImage& image) { return !BoxOf(image, 255, 0, 0).IsEmpty(); });
     ASSERT_TRUE(shot.IsOk());
     const wxRect red = BoxOf(shot, 255, 0, 0);
     EXPECT_EQ(red.GetSize(), wxSize(4, 2));

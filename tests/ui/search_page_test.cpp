@@ -12,6 +12,7 @@
 #include "main_frame.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
+#include "window_ids.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST_F(SearchPageTest, ControlsCarryTheirIdsNamesAndLabels) {
         {p->m_setupHtml, 10018, "htmlWindow", nullptr},
         {p->m_offersPage, 10030, "panel", nullptr},
         {p->m_offersHtml, 10031, "htmlWindow", nullptr},
-        {p->FindWindow(10014), 10014, "button", "Find Locations"},
-        {p->FindWindow(163), 163, "panel", nullptr},
+        {p->FindWindow(FindButtonId), 10014, "button", "Find Locations"},
+        {p->FindWindow(HeaderPanelId), 163, "panel", nullptr},
     };
     for (const Expect& e : expected) {
         ASSERT_NE(e.window, nullptr) << e.id;
@@ -157,7 +158,7 @@ TEST_F(SearchPageTest, FontsAndColours) {
     EXPECT_EQ(p->m_countryCaption->GetBackgroundColour(), white);
     EXPECT_EQ(p->m_freeOnlyCheck->GetBackgroundColour(), white);
     EXPECT_EQ(p->m_searchPage->GetBackgroundColour(), white);
-    EXPECT_EQ(p->FindWindow(163)->GetBackgroundColour(), white);
+    EXPECT_EQ(p->FindWindow(HeaderPanelId)->GetBackgroundColour(), white);
 }
 
 TEST_F(SearchPageTest, RowsStartThirteenPixelsInAndControlRowsAreTallEnough) {
@@ -194,8 +195,8 @@ TEST_F(SearchPageTest, RowsStartThirteenPixelsInAndControlRowsAreTallEnough) {
     EXPECT_EQ(p->m_postalCodeText->GetSize().x, 299);
     EXPECT_EQ(p->m_introLine1->GetSize().x, 300);
     EXPECT_EQ(p->m_brandGraphic->GetSize(), wxSize(234, 333));
-    EXPECT_EQ(p->FindWindow(163)->GetSize().y, 53);
-    EXPECT_EQ(p->FindWindow(10014)->GetSize().x, 100);
+    EXPECT_EQ(p->FindWindow(HeaderPanelId)->GetSize().y, 53);
+    EXPECT_EQ(p->FindWindow(FindButtonId)->GetSize().x, 100);
     // The notebook asks for its largest page, not for its 550 x 450 creation size.
     const wxSize page = p->m_searchPage->GetSizer()->GetMinSize();
     EXPECT_EQ(p->m_notebook->GetMinSize(), p->m_notebook->CalcSizeFromPage(page));

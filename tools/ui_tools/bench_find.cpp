@@ -24,6 +24,7 @@
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"
+#include "window_ids.h"
 #include "window_session.h"
 
 namespace {
@@ -55,8 +56,8 @@ void Choose(Corvana* panel, wxWindowID id, const wxString& text) {
 // Presses the button and waits for the grid to paint; returns the milliseconds taken.
 double Press(Corvana* panel) {
     const Clock::time_point start = Clock::now();
-    wxCommandEvent event(wxEVT_BUTTON, 10014);
-    wxWindow* button = panel->FindWindow(10014);
+    wxCommandEvent event(wxEVT_BUTTON, FindButtonId);
+    wxWindow* button = panel->FindWindow(FindButtonId);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
     panel->m_locationGrid->Update();
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     start = Clock::now();
     PrepareSortKeys();
     std::printf("sort key ranks: %.0f ms\n", MsSince(start));
-    Choose(panel, 10005, "   ");
+    Choose(panel, CountryChoiceId, "   ");
     std::printf("first search without criteria (one-time work included): %.0f ms\n", Press(panel));
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) times.push_back(Press(panel));
@@ -126,9 +127,9 @@ int main(int argc, char** argv) {
         wxString state;
         for (int i = 0; i < StateTable.count; ++i)
             if (std::string_view(StateTable.entries[i].id) == city.stateId) state = Latin1(StateTable.entries[i].name);
-        Choose(panel, 10005, country);
-        Choose(panel, 10004, state);
-        Choose(panel, 10008, Latin1(city.name));
+        Choose(panel, CountryChoiceId, country);
+        Choose(panel, StateChoiceId, state);
+        Choose(panel, CityChoiceId, Latin1(city.name));
         if (pass == 0) {
             std::printf("first radius search (index and city table loads included): %.0f ms\n", Press(panel));
             for (int i = 0; i < CityTable.count; ++i) {

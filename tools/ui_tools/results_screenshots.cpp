@@ -19,6 +19,7 @@
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"
+#include "window_ids.h"
 #include "window_session.h"
 
 namespace {
@@ -43,8 +44,8 @@ bool Choose(Corvana* panel, wxWindowID id, const wxString& text) {
 }
 
 void Press(Corvana* panel) {
-    wxWindow* button = panel->FindWindow(10014);
-    wxCommandEvent event(wxEVT_BUTTON, 10014);
+    wxWindow* button = panel->FindWindow(FindButtonId);
+    wxCommandEvent event(wxEVT_BUTTON, FindButtonId);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
     Drain(500);
@@ -102,11 +103,11 @@ int main(int argc, char** argv) {
     bool chosen = true;
     for (int i = 0; i < CountryTable.count; ++i)
         if (std::string_view(CountryTable.entries[i].id) == city->countryId)
-            chosen = Choose(panel, 10005, Latin1(CountryTable.entries[i].name)) && chosen;
+            chosen = Choose(panel, CountryChoiceId, Latin1(CountryTable.entries[i].name)) && chosen;
     for (int i = 0; i < StateTable.count; ++i)
         if (std::string_view(StateTable.entries[i].id) == city->stateId)
-            chosen = Choose(panel, 10004, Latin1(StateTable.entries[i].name)) && chosen;
-    chosen = Choose(panel, 10008, Latin1(city->name)) && chosen;
+            chosen = Choose(panel, StateChoiceId, Latin1(StateTable.entries[i].name)) && chosen;
+    chosen = Choose(panel, CityChoiceId, Latin1(city->name)) && chosen;
     if (!chosen) std::fprintf(stderr, "could not choose the city %s\n", city->name);
 
     Press(panel);

@@ -7,10 +7,9 @@
 #include "results_fixture.h"
 #include "results_page.h"
 #include "search_panel.h"
+#include "window_ids.h"
 
 namespace {
-constexpr wxWindowID CountryChoice = 10005, StateChoice = 10004, CityChoice = 10008, ProviderChoice = 10010,
-                     TypeChoice = 10019;
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> values;
@@ -28,54 +27,54 @@ TEST_F(FilterSearchTest, OneCriterionAtATime) {
         std::vector<int> progress;
     };
     const Case cases[] = {
-        {"no criteria", [](FilterSearchTest& t) { t.Choose(CountryChoice, "   "); }, 17, {1}},
-        {"country", [](FilterSearchTest& t) { t.Choose(CountryChoice, "Canada (CA)"); }, 1, {1, 2, 3, 4}},
-        {"state", [](FilterSearchTest& t) { t.Choose(StateChoice, "Massachusetts"); }, 13, {1, 2, 3, 4}},
+        {"no criteria", [](FilterSearchTest& t) { t.Choose(CountryChoiceId, "   "); }, 17, {1}},
+        {"country", [](FilterSearchTest& t) { t.Choose(CountryChoiceId, "Canada (CA)"); }, 1, {1, 2, 3, 4}},
+        {"state", [](FilterSearchTest& t) { t.Choose(StateChoiceId, "Massachusetts"); }, 13, {1, 2, 3, 4}},
         {"city with its state and country",
          [](FilterSearchTest& t) {
-             t.Choose(StateChoice, "Massachusetts");
-             t.Choose(CityChoice, "Boston");
+             t.Choose(StateChoiceId, "Massachusetts");
+             t.Choose(CityChoiceId, "Boston");
          },
          12,
          {1, 2, 3, 4}},
         {"provider",
          [](FilterSearchTest& t) {
-             t.Choose(CountryChoice, "   ");
-             t.Choose(ProviderChoice, "Bay Wave");
+             t.Choose(CountryChoiceId, "   ");
+             t.Choose(ProviderChoiceId, "Bay Wave");
          },
          5,
          {1, 2, 3, 4}},
         {"location type",
          [](FilterSearchTest& t) {
-             t.Choose(CountryChoice, "   ");
-             t.Choose(TypeChoice, "Airport");
+             t.Choose(CountryChoiceId, "   ");
+             t.Choose(LocationTypeChoiceId, "Airport");
          },
          4,
          {1, 2, 3, 4}},
         {"postal prefix trimmed",
          [](FilterSearchTest& t) {
-             t.Choose(CountryChoice, "   ");
+             t.Choose(CountryChoiceId, "   ");
              t.TypePostalCode("  0213 ");
          },
          5,
          {1, 2, 3, 4}},
         {"postal code of blanks is no criterion",
          [](FilterSearchTest& t) {
-             t.Choose(CountryChoice, "   ");
+             t.Choose(CountryChoiceId, "   ");
              t.TypePostalCode("   ");
          },
          17,
          {1}},
         {"free only",
          [](FilterSearchTest& t) {
-             t.Choose(CountryChoice, "   ");
+             t.Choose(CountryChoiceId, "   ");
              t.SetFreeOnly(true);
          },
          12,
          {1, 2, 3, 4}},
         {"radius blank item means no radius",
          [](FilterSearchTest& t) {
-             t.Choose(StateChoice, "Massachusetts");
+             t.Choose(StateChoiceId, "Massachusetts");
              t.ChooseRadius(" ");
          },
          13,
@@ -97,10 +96,10 @@ TEST_F(FilterSearchTest, OneCriterionAtATime) {
 }
 
 TEST_F(FilterSearchTest, AllFiveCriteria) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
-    Choose(ProviderChoice, "Aero Net");
-    Choose(TypeChoice, "Cafe");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    Choose(ProviderChoiceId, "Aero Net");
+    Choose(LocationTypeChoiceId, "Cafe");
     TypePostalCode("021");
     SetFreeOnly(true);
     const auto updates = Find();
@@ -119,8 +118,8 @@ TEST_F(FilterSearchTest, AllFiveCriteria) {
 }
 
 TEST_F(FilterSearchTest, CountLinesAndSortingByName) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     EXPECT_EQ(CountLine(), " 12 Locations found.");
     const std::vector<wxString> expected = {"Airport Terminal Two Departure Lounge North Wing",
@@ -143,14 +142,14 @@ TEST_F(FilterSearchTest, CountLinesAndSortingByName) {
     EXPECT_EQ(Cell(1, 2), "Boston");
     EXPECT_EQ(Cell(1, 3), "02134");
 
-    Choose(CountryChoice, "Canada (CA)");
+    Choose(CountryChoiceId, "Canada (CA)");
     Find();
     EXPECT_EQ(CountLine(), " 1 Location found.");
 }
 
 TEST_F(FilterSearchTest, FirstRowDetailsAndProviders) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     // Row 1 is "Aroma Cafe"; row 0, the airport, is what the search shows.
     EXPECT_TRUE(m_panel->m_locationGrid->IsInSelection(0, 0));
@@ -180,7 +179,7 @@ TEST_F(FilterSearchTest, FirstRowDetailsAndProviders) {
 }
 
 TEST_F(FilterSearchTest, EmptyResult) {
-    Choose(StateChoice, "Massachusetts");
+    Choose(StateChoiceId, "Massachusetts");
     Find();
     ASSERT_EQ(m_panel->m_notebook->GetSelection(), 1);
     ASSERT_GT(m_panel->m_providerGrid->GetNumberRows(), 0);
@@ -217,8 +216,8 @@ TEST_F(FilterSearchTest, CertifiedFlagOnlyExactlyOne) {
         {"Book Nook", "No"},                                         // empty
         {"Zed Bar", "No"},                                           // "Y"
     };
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     for (const auto& c : cases) {
         int row = -1;

@@ -6,9 +6,9 @@
 #include "results_fixture.h"
 #include "results_page.h"
 #include "search_panel.h"
+#include "window_ids.h"
 
 namespace {
-constexpr wxWindowID CountryChoice = 10005, StateChoice = 10004, CityChoice = 10008;
 
 class RadiusTest : public ResultsTest {
 protected:
@@ -30,8 +30,8 @@ protected:
 };
 
 TEST_F(RadiusTest, AroundACityKeepsCentroidOrderAndShowsDistances) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     ChooseRadius("5");
     const auto updates = Find();
     EXPECT_EQ(Values(updates), (std::vector<int>{1, 2, 3}));
@@ -72,7 +72,7 @@ TEST_F(RadiusTest, EachCentreKindAndItsFirstUse) {
 
     // A later first search around a state: only its table loads.
     TypePostalCode("");
-    Choose(StateChoice, "New York");
+    Choose(StateChoiceId, "New York");
     ChooseRadius("5");
     updates = Find();
     EXPECT_EQ(Values(updates), (std::vector<int>{1, 2}));
@@ -80,7 +80,7 @@ TEST_F(RadiusTest, EachCentreKindAndItsFirstUse) {
     EXPECT_EQ(CountLine(), " 1 Location found within 5 mile(s) of center of New York");
 
     // And around a city for the first time.
-    Choose(CityChoice, "New York City");
+    Choose(CityChoiceId, "New York City");
     updates = Find();
     EXPECT_EQ(Values(updates), (std::vector<int>{1, 2}));
     EXPECT_EQ(ResultNames(), (std::vector<wxString>{"Village Cafe"}));
@@ -88,8 +88,8 @@ TEST_F(RadiusTest, EachCentreKindAndItsFirstUse) {
 }
 
 TEST_F(RadiusTest, PostalCodeWinsOverACity) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     TypePostalCode("02134");
     ChooseRadius("5");
     Find();
@@ -108,15 +108,15 @@ TEST_F(RadiusTest, FallBacksRunTheFilterSearch) {
         {"no centre", [](RadiusTest&) {}, {1, 1, 2, 3, 4}, " 16 Locations found."},
         {"centre not in its table",
          [](RadiusTest& t) {
-             t.Choose(StateChoice, "Massachusetts");
-             t.Choose(CityChoice, "Cambridge");
+             t.Choose(StateChoiceId, "Massachusetts");
+             t.Choose(CityChoiceId, "Cambridge");
          },
          {1, 2, 3, 1, 2, 3, 4},
          " 1 Location found."},
         {"nothing within the radius",
          [](RadiusTest& t) {
-             t.Choose(StateChoice, "Massachusetts");
-             t.Choose(CityChoice, "Boston");
+             t.Choose(StateChoiceId, "Massachusetts");
+             t.Choose(CityChoiceId, "Boston");
              t.ChooseRadius("0.2");
          },
          {1, 2, 3, 1, 2, 3, 4},
@@ -143,13 +143,13 @@ TEST_F(RadiusTest, FallBacksRunTheFilterSearch) {
 }
 
 TEST_F(RadiusTest, PostalCodeWithoutCountryChangesNothing) {
-    Choose(StateChoice, "Massachusetts");
+    Choose(StateChoiceId, "Massachusetts");
     Find();
     const int rows = LocationRows();
     m_panel->m_notebook->SetSelection(0);
     const int32_t progress = m_panel->m_progress;
 
-    Choose(CountryChoice, "   ");
+    Choose(CountryChoiceId, "   ");
     TypePostalCode("02134");
     ChooseRadius("5");
     const auto updates = Find();
@@ -166,8 +166,8 @@ TEST_F(RadiusTest, PostalCodeWithoutCountryChangesNothing) {
 }
 
 TEST_F(RadiusTest, ColumnsSwitchBetweenFourAndFive) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     EXPECT_EQ(LocationCols(), 4);
     ChooseRadius("5");

@@ -24,6 +24,7 @@
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"
+#include "window_ids.h"
 
 namespace {
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
@@ -143,7 +144,7 @@ void ResultsTest::TypePostalCode(const wxString& text) { m_panel->m_postalCodeTe
 void ResultsTest::SetFreeOnly(bool on) { m_panel->m_freeOnlyCheck->SetValue(on); }
 
 void ResultsTest::ChooseRadius(const wxString& text) {
-    auto* choice = wxDynamicCast(m_panel->FindWindow(10040), wxChoice);
+    auto* choice = wxDynamicCast(m_panel->FindWindow(RadiusChoiceId), wxChoice);
     ASSERT_NE(choice, nullptr);
     ASSERT_TRUE(choice->SetStringSelection(text)) << text;
 }
@@ -151,10 +152,10 @@ void ResultsTest::ChooseRadius(const wxString& text) {
 std::vector<ProgressUpdate> ResultsTest::Find() {
     std::vector<ProgressUpdate> updates;
     ProgressTrace = [&](const ProgressUpdate& update) { updates.push_back(update); };
-    wxWindow* button = m_panel->FindWindow(10014);
+    wxWindow* button = m_panel->FindWindow(FindButtonId);
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
-        wxCommandEvent event(wxEVT_BUTTON, 10014);
+        wxCommandEvent event(wxEVT_BUTTON, FindButtonId);
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
     }

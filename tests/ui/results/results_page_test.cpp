@@ -12,9 +12,9 @@
 #include "results_fixture.h"
 #include "search_panel.h"
 #include "tables.h"
+#include "window_ids.h"
 
 namespace {
-constexpr wxWindowID StateChoice = 10004, CityChoice = 10008;
 
 using ResultsPageTest = ResultsTest;
 
@@ -36,7 +36,7 @@ TEST_F(ResultsPageTest, EmptyBeforeTheFirstSearch) {
     EXPECT_FALSE(m_panel->m_internetNote->IsShown());
     EXPECT_TRUE(m_panel->m_mapLink->m_fullText.empty());
     EXPECT_EQ(m_panel->m_countBar->GetSize(), wxSize(525, 19));
-    EXPECT_EQ(m_panel->m_countBar->GetId(), 162);
+    EXPECT_EQ(m_panel->m_countBar->GetId(), CountBarId);
     EXPECT_EQ(m_panel->m_nameCaption->GetLabel(), "Location:");
     EXPECT_EQ(m_panel->m_certifiedCaption->GetLabel(), "Tarnix Certified:");
     EXPECT_EQ(m_panel->m_locationGrid->GetRowLabelSize(), 0);
@@ -81,8 +81,8 @@ TEST_F(ResultsPageTest, SashStandsAtItsPlaceAndRefusesDrags) {
 }
 
 TEST_F(ResultsPageTest, SelectingAnyCellShowsItsRow) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     LocationGrid* grid = m_panel->m_locationGrid;
     // Row 1 is "Aroma Cafe", with two providers; row 7, "Grand Central...", has one.
@@ -120,8 +120,8 @@ TEST_F(ResultsPageTest, SelectingAnyCellShowsItsRow) {
 }
 
 TEST_F(ResultsPageTest, AMouseClickOnACellSelectsItsRow) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     Settle(100);
     LocationGrid* grid = m_panel->m_locationGrid;
@@ -141,8 +141,8 @@ TEST_F(ResultsPageTest, AMouseClickOnACellSelectsItsRow) {
 }
 
 TEST_F(ResultsPageTest, ADeselectionChangesNothing) {
-    Choose(StateChoice, "Massachusetts");
-    Choose(CityChoice, "Boston");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
     Find();
     LocationGrid* grid = m_panel->m_locationGrid;
     grid->SetGridCursor(1, 0);
@@ -156,7 +156,7 @@ TEST_F(ResultsPageTest, ADeselectionChangesNothing) {
 }
 
 TEST_F(ResultsPageTest, UnknownCityAndTypeShowEmpty) {
-    Choose(StateChoice, "New York");
+    Choose(StateChoiceId, "New York");
     Find();
     int row = -1;
     for (int r = 0; r < LocationRows(); ++r)

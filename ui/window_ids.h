@@ -1,0 +1,30 @@
+// The ids of the windows that the event tables, the tests and the tools find by id.
+#pragma once
+
+enum WindowId : int {
+    ExitItemId = 100,
+    NotebookId = 10001,
+    SearchPageId = 10002,
+    SetupPageId = 10003,
+    StateChoiceId = 10004,
+    CountryChoiceId = 10005,
+    BrandGraphicId = 10006,
+    CityChoiceId = 10008,
+    ProviderChoiceId = 10010,
+    PostalCodeTextId = 10012,
+    FindButtonId = 10014,
+    SetupHtmlId = 10018,
+    LocationTypeChoiceId = 10019,
+    FreeOnlyCheckId = 10029,
+    OffersPageId = 10030,
+    OffersHtmlId = 10031,
+    RadiusChoiceId = 10040,
+    NameCaptionId = 133,
+    NameLabelId = 134,
+    DetailCaptionId = 144,
+    DetailLabelId = 145,
+    CertifiedCaptionId = 146,
+    CertifiedLabelId = 147,
+    CountBarId = 162,
+    HeaderPanelId = 163,
+};
