@@ -17,6 +17,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "../progress_watch.h"
 #include "hotspot_reader.h"
 #include "main_frame.h"
 #include "results_page.h"
@@ -118,7 +119,6 @@ void ResultsTest::SetUp() {
 }
 
 void ResultsTest::TearDown() {
-    ProgressTrace = nullptr;
     m_dialogs.Unregister();
     if (m_frame != nullptr) m_frame->Destroy();
     TheMainFrame = nullptr;
@@ -150,8 +150,7 @@ void ResultsTest::ChooseRadius(const wxString& text) {
 }
 
 std::vector<ProgressUpdate> ResultsTest::Find() {
-    std::vector<ProgressUpdate> updates;
-    ProgressTrace = [&](const ProgressUpdate& update) { updates.push_back(update); };
+    ProgressWatch watch;
     wxWindow* button = m_panel->FindWindow(FindButtonId);
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
@@ -159,8 +158,26 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
     }
-    ProgressTrace = nullptr;
     Settle(20);
+
+    std::vector<ProgressUpdate> updates;
+    for (const ProgressWatch::Dialog& dialog : watch.dialogs) {
+        EXPECT_TRUE(dialog.steps[0].PaintedAs(dialog.message, 0)) << "not painted when it came up: " << dialog.message;
+        EXPECT_FALSE(dialog.steps[0].frameEnabled);
+        for (size_t i = 1; i < dialog.steps.size(); ++i) {
+            const ProgressWatch::Step& step = dialog.steps[i];
+            ProgressUpdate update;
+            update.value = step.value;
+            if (!step.messagePaints.empty()) update.message = step.messagePaints.back().text;
+            update.painted = step.PaintedAs(update.message, 0);
+            update.dialogShown = !step.hidden;
+            update.frameEnabled = step.frameEnabled;
+            EXPECT_TRUE(update.painted || step.hidden) << "value " << step.value << " not painted";
+            updates.push_back(update);
+        }
+    }
+    // The results page comes to the front at the end of a search, the window still closed to input.
+    for (bool enabled : watch.frameEnabledAtPageChange) EXPECT_FALSE(enabled);
     return updates;
 }
 

@@ -9,7 +9,6 @@
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
-#include "find_search.h"
 #include "main_frame.h"
 
 class Corvana;
@@ -29,6 +28,15 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// One value a search gave its progress dialog, as the screen showed it.
+struct ProgressUpdate {
+    int value = 0;
+    wxString message;           // the message painted with the value; empty when not painted
+    bool painted = false;       // painted with the value and the whole message before the search went on
+    bool dialogShown = false;   // false once the dialog has hidden itself at its maximum
+    bool frameEnabled = false;  // the main window, when the dialog took the value
+};
+
 // Errors the library logged since the test program started.
 extern std::vector<wxString> LoggedErrors;
 
@@ -45,7 +53,9 @@ public:
     void TypePostalCode(const wxString& text);
     void SetFreeOnly(bool on);
     void ChooseRadius(const wxString& text);
-    // Presses "Find Locations" and returns the progress updates it made.
+    // Presses "Find Locations" and returns the values its progress dialogs took, in order, as the
+    // screen showed them. Checks that each dialog was painted when it came up and with every
+    // value it took while shown, and that the main window took no input until the results were up.
     std::vector<ProgressUpdate> Find();
 
     wxString CountLine() const;
