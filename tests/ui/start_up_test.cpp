@@ -12,6 +12,7 @@
 #include "progress_watch.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
+#include "window_manager_hints.h"
 
 namespace {
 
@@ -133,6 +134,11 @@ TEST_F(StartUpTest, MainFrameTitleMenuStatusAndStyle) {
     EXPECT_TRUE(style & wxMINIMIZE_BOX);
     EXPECT_FALSE(style & wxMAXIMIZE_BOX);
     EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_TRUE(style & wxCLOSE_BOX);
+    // What the window manager is told it may offer: move, minimize and close; neither resizing
+    // nor maximizing.
+    const long functions = MotifWmFunctions(XWindowOf(frame->GetHandle()));
+    EXPECT_EQ(functions, MwmMove | MwmMinimize | MwmClose) << std::hex << functions;
     EXPECT_EQ(frame->GetIcons().GetIconCount(), 1u);
     EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 48);
 
