@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -99,6 +102,42 @@ void Settle(int milliseconds) {
         loop->ProcessIdle();
         wxMilliSleep(5);
     } while (wxGetLocalTimeMillis() < end);
+}
+
+wxImage ScreenShot(wxWindow* window, const wxRect& area) {
+    window->Refresh();
+    window->Update();
+    Settle(50);
+    // Read from the X server each time (a screen device context of the library reads it once).
+    const wxPoint origin = window->ClientToScreen(area.GetPosition());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, area.width, area.height);
+    if (pixbuf == nullptr) return wxImage();
+    wxImage image(area.width, area.height);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+double ContrastRatio(const wxColour& a, const wxColour& b) {
+    const auto luminance = [](const wxColour& colour) {
+        const auto linear = [](unsigned char channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) + 0.0722 * linear(colour.Blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 void ResultsTest::SetUp() {

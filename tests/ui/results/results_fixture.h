@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
@@ -42,6 +43,12 @@ extern std::vector<wxString> LoggedErrors;
 
 // Lets pending events run for a while, so that windows lay out and paint.
 void Settle(int milliseconds = 50);
+
+// What the screen shows of a rectangle of a window's client area, once the window has painted.
+wxImage ScreenShot(wxWindow* window, const wxRect& area);
+
+// The contrast ratio of two colours as the web's accessibility guidelines measure it (1 to 21).
+double ContrastRatio(const wxColour& a, const wxColour& b);
 
 class ResultsTest : public ::testing::Test {
 public:
