@@ -21,6 +21,7 @@
 #include <wx/utils.h>
 
 #include "../progress_watch.h"
+#include "../read_screen.h"
 #include "hotspot_reader.h"
 #include "main_frame.h"
 #include "results_page.h"
@@ -108,23 +109,7 @@ wxImage ScreenShot(wxWindow* window, const wxRect& area) {
     window->Refresh();
     window->Update();
     Settle(50);
-    // Read from the X server each time (a screen device context of the library reads it once).
-    const wxPoint origin = window->ClientToScreen(area.GetPosition());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, area.width, area.height);
-    if (pixbuf == nullptr) return wxImage();
-    wxImage image(area.width, area.height);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    }
-    g_object_unref(pixbuf);
-    return image;
+    return ReadScreen(wxRect(window->ClientToScreen(area.GetPosition()), area.GetSize()));
 }
 
 double ContrastRatio(const wxColour& a, const wxColour& b) {
