@@ -6,9 +6,6 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -26,14 +23,8 @@ using ImagePanelsTest = UiTest;
 // manager the toolkit's idea of the window's screen position can be a few pixels off.
 constexpr int Margin = 8;
 wxImage Grab(wxWindow* window) {
-    wxScreenDC source;
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = window->GetClientSize() + wxSize(0, Margin);
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &source, origin.x, origin.y - Margin);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    return ReadScreen(wxRect(origin - wxPoint(0, Margin), window->GetClientSize() + wxSize(0, Margin)));
 }
 
 // No event loop runs in the tests: lets the toolkit map and draw the window and reads it back
