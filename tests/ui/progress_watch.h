@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/event.h>
@@ -38,13 +39,15 @@ public:
         std::vector<MessagePaint> messagePaints;
         std::vector<BarPaint> barPaints;
 
-        // Painted showing this value and the whole of this message, the marker at that time.
-        bool PaintedAs(const wxString& message, int atMarker) const {
+        // Painted showing this value and the whole of this message; with a marker, at a time when
+        // the marker function gave it.
+        bool PaintedAs(const wxString& message, std::optional<int> atMarker = std::nullopt) const {
+            const auto when = [&](int marker) { return !atMarker || marker == *atMarker; };
             bool messageShown = false;
             for (const MessagePaint& p : messagePaints)
-                messageShown = messageShown || (p.text == message && p.whole && p.marker == atMarker);
+                messageShown = messageShown || (p.text == message && p.whole && when(p.marker));
             bool valueShown = false;
-            for (const BarPaint& p : barPaints) valueShown = valueShown || (p.value == value && p.marker == atMarker);
+            for (const BarPaint& p : barPaints) valueShown = valueShown || (p.value == value && when(p.marker));
             return messageShown && valueShown;
         }
     };

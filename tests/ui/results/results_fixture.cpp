@@ -175,6 +175,9 @@ void ResultsTest::ChooseRadius(const wxString& text) {
 
 std::vector<ProgressUpdate> ResultsTest::Find() {
     ProgressWatch watch;
+    // The result set's count tells whether the search has done its work yet.
+    watch.marker = [] { return SearchResults.count; };
+    const int countBefore = SearchResults.count;
     wxWindow* button = m_panel->FindWindow(FindButtonId);
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
@@ -186,14 +189,17 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
 
     std::vector<ProgressUpdate> updates;
     for (const ProgressWatch::Dialog& dialog : watch.dialogs) {
-        EXPECT_TRUE(dialog.steps[0].PaintedAs(dialog.message, 0)) << "not painted when it came up: " << dialog.message;
+        // On the screen as soon as it is up: the first before the search has changed the result set.
+        const bool first = &dialog == &watch.dialogs.front();
+        EXPECT_TRUE(dialog.steps[0].PaintedAs(dialog.message, first ? std::optional<int>(countBefore) : std::nullopt))
+            << "not painted when it came up: " << dialog.message;
         EXPECT_FALSE(dialog.steps[0].frameEnabled);
         for (size_t i = 1; i < dialog.steps.size(); ++i) {
             const ProgressWatch::Step& step = dialog.steps[i];
             ProgressUpdate update;
             update.value = step.value;
             if (!step.messagePaints.empty()) update.message = step.messagePaints.back().text;
-            update.painted = step.PaintedAs(update.message, 0);
+            update.painted = step.PaintedAs(update.message);
             update.dialogShown = !step.hidden;
             update.frameEnabled = step.frameEnabled;
             EXPECT_TRUE(update.painted || step.hidden) << "value " << step.value << " not painted";
