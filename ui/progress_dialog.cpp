@@ -71,7 +71,7 @@ bool ProgressDialog::Update(int value, const wxString& newmsg, bool* skip) {
 }
 
 bool ProgressDialog::PaintedAsItStands() const {
-    return m_painted.messageWhole && m_painted.message == m_message->GetLabel() &&
+    return m_painted.messageWhole && m_painted.message == m_message->GetLabelText() &&
            m_painted.fraction == gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(m_gauge->GetHandle()));
 }
 
