@@ -19,11 +19,11 @@ public:
     using wxProgressDialog::Update;
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
 
+private:
     // How long one wait for the screen may take at most; a dialog that was not painted in that time
     // (its window not mapped, say) is not waited for again.
     static constexpr int PaintWaitLimitMs = 500;
 
-private:
     void ShowOnScreen();
     bool PaintedAsItStands() const;
 
