@@ -31,14 +31,20 @@ arcs() {  # size colour stroke
         -alpha off -compose copy_opacity -composite "$work/arcs-$s.png"
 }
 
-# Header, 550 x 53: a deep blue band fading to teal, the mark, the name and a tagline.
+# Header, 53 high: a teal band turning deep blue over its first 600 pixels, the mark, the name
+# and a tagline. The header panel is as wide as the window, which opens 550 to some 750 pixels
+# wide with the data (wider with larger font settings): the band runs on in blue and is cut at
+# the panel's edge, and from 1400 pixels on it fades into the panel's white, so that no window
+# shows a header that stops short.
 arcs 44 white 4
-convert -size 53x550 gradient:'#0b3d91-#0f8b8d' -rotate 90 \
-    \( -size 550x3 xc:'#f5b700' \) -gravity south -composite \
+convert \( -size 53x600 gradient:'#0b3d91-#0f8b8d' -rotate 90 \) \
+    \( -size 800x53 xc:'#0b3d91' \) \( -size 53x200 gradient:white-'#0b3d91' -rotate 90 \) +append \
+    \( \( -size 1400x3 xc:'#f5b700' \) \( -size 3x200 gradient:white-'#f5b700' -rotate 90 \) +append \) \
+    -gravity south -composite \
     "$work/arcs-44.png" -gravity west -geometry +12-2 -composite \
     -gravity west -font "$bold" -pointsize 26 -fill white -annotate +62-4 'Ardenlo' \
     -font "$plain" -pointsize 12 -fill '#d7ecff' -annotate +190-3 'Public Wi-Fi hotspots, found offline' \
-    -colors 64 +dither "$work/header.png"
+    -colors 90 +dither "$work/header.png"
 convert "$work/header.png" -type Palette "xpm:$out/header.xpm"
 
 # Brand picture, 234 x 333, with a transparent surround: a rounded card with the mark.

@@ -26,6 +26,11 @@ cleanup() {
     fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    # The program says nothing on its error stream on a normal run; show whatever it said.
+    if [ -s "$out_dir/.program.log" ]; then
+        echo "screenshots.sh: the program wrote on its error stream:" >&2
+        cat "$out_dir/.program.log" >&2
+    fi
     rm -f "$out_dir/.program.log"
 }
 trap cleanup EXIT

@@ -7,7 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
-#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -16,11 +15,10 @@
 #include "grid_tables.h"
 #include "hotspot_search.h"
 #include "labels.h"
+#include "progress_dialog.h"
 #include "result_set.h"
 #include "results_page.h"
 #include "search_panel.h"
-
-std::function<void(const ProgressUpdate&)> ProgressTrace;
 
 namespace {
 int RunningSearches = 0;
@@ -133,8 +131,8 @@ public:
         const SearchMessage message =
             mode == SearchMode::Filter ? SearchMessage::GatheringResults : SearchMessage::GatheringRadiusResults;
         m_panel.m_progressDialog =
-            new wxProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)), Maximum,
-                                 m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+            new ProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)), Maximum,
+                               m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     }
 
     void CreateLocationTable() override {
@@ -151,10 +149,6 @@ public:
         wxProgressDialog* dialog = m_panel.m_progressDialog;
         // Past the maximum the dialog has hidden itself; it takes no further values.
         if (dialog != nullptr && value <= Maximum) dialog->Update(value, text);
-        if (ProgressTrace) {
-            ProgressTrace({value, text, dialog != nullptr && dialog->IsShown(),
-                           m_panel.m_frame != nullptr && m_panel.m_frame->IsEnabled()});
-        }
     }
 
     void StepDone() override { m_panel.m_locationTable->SyncView(); }

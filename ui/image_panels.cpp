@@ -7,15 +7,15 @@
 #include <wx/image.h>
 #include <wx/palette.h>
 
-wxBitmap* HeaderBitmap = nullptr;
-wxBitmap* BrandBitmap = nullptr;
+std::unique_ptr<wxBitmap> HeaderBitmap;
+std::unique_ptr<wxBitmap> BrandBitmap;
 
 namespace {
-wxBitmap* LoadPicture(const char* fileName) {
+std::unique_ptr<wxBitmap> LoadPicture(const char* fileName) {
     wxImage image;
     image.LoadFile(fileName, wxBITMAP_TYPE_ANY, -1);
     // An empty image gives an invalid bitmap (asked of the library directly, it would assert).
-    return image.IsOk() ? new wxBitmap(image, -1) : new wxBitmap;
+    return image.IsOk() ? std::make_unique<wxBitmap>(image, -1) : std::make_unique<wxBitmap>();
 }
 }  // namespace
 
@@ -32,10 +32,7 @@ HeaderPanel::HeaderPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 bool HeaderPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     wxPanel::Create(parent, id, pos, size, style, "panel");
     HeaderBitmap = LoadPicture("header.xpm");
-    if (HeaderBitmap == nullptr || !HeaderBitmap->IsOk()) {
-        delete HeaderBitmap;
-        HeaderBitmap = nullptr;
-    }
+    if (HeaderBitmap != nullptr && !HeaderBitmap->IsOk()) HeaderBitmap.reset();
     return true;
 }
 

@@ -1,9 +1,10 @@
 // The two picture panels: the header across the top and the brand picture of the search page.
 #pragma once
 
-#include <wx/panel.h>
+#include <memory>
 
-class wxBitmap;
+#include <wx/bitmap.h>
+#include <wx/panel.h>
 
 class HeaderPanel : public wxPanel {
 public:
@@ -29,5 +30,5 @@ private:
 
 // Decoded once by the panels' Create and kept for the whole run. HeaderBitmap is null unless the
 // header picture was valid; BrandBitmap is kept even when not valid.
-extern wxBitmap* HeaderBitmap;
-extern wxBitmap* BrandBitmap;
+extern std::unique_ptr<wxBitmap> HeaderBitmap;
+extern std::unique_ptr<wxBitmap> BrandBitmap;

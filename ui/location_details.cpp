@@ -63,6 +63,9 @@ void Corvana::ShowLocationDetails(int row) {
 }
 
 void Corvana::ShowFirstResult() {
+    // The grid keeps its scroll position from one result to the next; a new result shows from its
+    // first row, which is the one selected and shown, and from its left edge.
+    m_locationGrid->Scroll(0, 0);
     ShowLocationDetails(0);
     m_mapLink->Show(true);
     m_internetNote->SetLabel(wxGetTranslation("(Internet connection required)"));

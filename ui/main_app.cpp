@@ -5,12 +5,12 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 #include <wx/translation.h>
 
 #include "hotspot_reader.h"
 #include "lookup_loaders.h"
 #include "main_frame.h"
+#include "progress_dialog.h"
 #include "tables.h"
 
 const char* const RequiredFiles[12] = {
@@ -69,7 +69,7 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
 
     int progress = 0;
     auto* dialog =
-        new wxProgressDialog(_("Ardenlo"), _("Initializing app..."), 10, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        new ProgressDialog(_("Ardenlo"), _("Initializing app..."), 10, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     LoadProviders();
     progress += 3;
     dialog->Update(progress, _("Initializing app..."));

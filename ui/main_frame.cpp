@@ -20,8 +20,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
+    // On Windows the system menu brings the close box; GTK tells the window manager which
+    // functions the window has, and without the close box's own flag the title bar has none.
     : wxFrame(nullptr, wxID_ANY, _("Ardenlo"), wxDefaultPosition, wxSize(550, 450),
-              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX, "frame") {
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX, "frame") {
     // The "cobrand" icon: a resource on Windows, compiled in elsewhere.
     SetIcon(wxICON(cobrand));
 

@@ -9,6 +9,9 @@
 class Corvana;
 class wxStaticText;
 
+// The least contrast between the text and the background of the grids' selected cells.
+inline constexpr double MinimumSelectionContrast = 4.5;
+
 // The result-count bar: one bold text at its top left corner.
 class ClickOnLocationPanel : public wxPanel {
 public:

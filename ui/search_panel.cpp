@@ -1,6 +1,7 @@
 // The main search panel: its construction, the search page and the two HTML pages.
 #include "search_panel.h"
 
+#include <gtk/gtk.h>
 #include <string>
 
 #include <wx/button.h>
@@ -154,6 +155,11 @@ void Corvana::BuildPages() {
     m_freeOnlyCheck = new wxCheckBox(m_searchPage, FreeOnlyCheckId, _("Search only free hotspots"), wxDefaultPosition,
                                      wxSize(200, -1), 0, wxDefaultValidator, "check");
     m_freeOnlyCheck->SetValue(false);
+    // The box keeps its 200 pixels; a longer label (a translation, a larger font) is cut with an
+    // ellipsis. GTK would otherwise be asked to fit the whole label in less room than it needs.
+    if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(m_freeOnlyCheck->GetHandle())); GTK_IS_LABEL(label)) {
+        gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    }
     freeRow->Add(m_freeOnlyCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 3);
 
     // One filter block: a caption row above a control row, each behind its indent.
@@ -250,6 +256,9 @@ void Corvana::BuildPages() {
         sizer->Add(html, 1, wxEXPAND, 0);
         page->SetSizer(sizer);
         page->SetAutoLayout(true);
+        // Until the layout gives it its page, a view is 1 pixel square: the page loaded below would
+        // be laid out that narrow, and GTK then squeezes its scroll bars below their least size.
+        html->SetSize(m_notebook->GetSize());
     }
 
     for (wxStaticText* t :

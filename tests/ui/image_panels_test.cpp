@@ -6,12 +6,11 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include "main_frame.h"
+#include "read_screen.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
 #include "window_ids.h"
@@ -24,14 +23,8 @@ using ImagePanelsTest = UiTest;
 // manager the toolkit's idea of the window's screen position can be a few pixels off.
 constexpr int Margin = 8;
 wxImage Grab(wxWindow* window) {
-    wxScreenDC source;
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = window->GetClientSize() + wxSize(0, Margin);
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &source, origin.x, origin.y - Margin);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    return ReadScreen(wxRect(origin - wxPoint(0, Margin), window->GetClientSize() + wxSize(0, Margin)));
 }
 
 // No event loop runs in the tests: lets the toolkit map and draw the window and reads it back
@@ -69,8 +62,9 @@ TEST_F(ImagePanelsTest, BothPicturesLoadOnce) {
     ASSERT_TRUE(StartUp());
     ASSERT_NE(HeaderBitmap, nullptr);
     EXPECT_TRUE(HeaderBitmap->IsOk());
-    EXPECT_EQ(HeaderBitmap->GetWidth(), 550);
+    // As high as the panel; wider than any window opens (see below).
     EXPECT_EQ(HeaderBitmap->GetHeight(), 53);
+    EXPECT_GT(HeaderBitmap->GetWidth(), Panel()->FindWindow(HeaderPanelId)->GetSize().x);
     ASSERT_NE(BrandBitmap, nullptr);
     EXPECT_TRUE(BrandBitmap->IsOk());
     EXPECT_EQ(BrandBitmap->GetWidth(), 234);
@@ -78,18 +72,18 @@ TEST_F(ImagePanelsTest, BothPicturesLoadOnce) {
     // The brand picture has transparent pixels, drawn through its mask.
     EXPECT_NE(BrandBitmap->GetMask(), nullptr);
     // Changing the files afterwards changes nothing shown.
-    const wxBitmap* header = HeaderBitmap;
+    const wxBitmap* header = HeaderBitmap.get();
     Remove("header.xpm");
     Panel()->FindWindow(HeaderPanelId)->Refresh();
     Flush();
-    EXPECT_EQ(HeaderBitmap, header);
+    EXPECT_EQ(HeaderBitmap.get(), header);
 }
 
 TEST_F(ImagePanelsTest, InvalidPicturesLeaveBlankPanels) {
     WriteFile("header.xpm", "this is not a picture");
     WriteFile("empower.xpm", "/* XPM */ nonsense");
     ASSERT_TRUE(StartUp());
-    EXPECT_EQ(HeaderBitmap, nullptr);
+    EXPECT_EQ(HeaderBitmap.get(), nullptr);
     ASSERT_NE(BrandBitmap, nullptr);
     EXPECT_FALSE(BrandBitmap->IsOk());
     EXPECT_TRUE(ShownDialogs().empty()) << "the program adds no message of its own";
@@ -134,6 +128,56 @@ TEST_F(ImagePanelsTest, HeaderPaintsOnlyItsOwnRectangle) {
     EXPECT_EQ(shot.GetGreen(red.GetRight() + 1, red.y), 255);
     EXPECT_EQ(shot.GetGreen(red.x, red.GetBottom() + 1), 255);
     EXPECT_EQ(shot.GetRed(red.x, red.GetBottom() + 1), 255);
+}
+
+// The header is as wide as the window, which opens wider or narrower with the data (the counts
+// row): the picture reaches the panel's right edge, with no strip of the panel's white after it.
+TEST_F(ImagePanelsTest, HeaderReachesTheRightEdgeAtTheOpeningWidth) {
+    // The widest announced count and a six-digit location count make the counts row the widest
+    // row of the window.
+    std::string wide = "-2147483648|Jan|\r\n";
+    for (int i = 0; i < 100000; ++i) wide += "L" + std::to_string(i) + "|P|3|1|S||301|40|1|1|m|7||s|1|2|\r\n";
+    const struct {
+        const char* name;
+        std::string hotspots;
+    } cases[] = {
+        {"the fixture's counts", DefaultHotspots},
+        {"the widest counts", wide},
+    };
+    std::vector<int> widths;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteHotspots(c.hotspots);
+        ASSERT_TRUE(StartUp());
+        Flush();
+        wxWindow* header = Panel()->FindWindow(HeaderPanelId);
+        ASSERT_EQ(header->GetSize().x, TheMainFrame->GetClientSize().x);
+        widths.push_back(header->GetSize().x);
+        // The rightmost columns of the header, across the band (the picture's mark and name are at
+        // its left): painted in the band's colours, not white.
+        const auto rightEdge = [&] {
+            const wxSize size = header->GetClientSize();
+            return ReadScreen(wxRect(header->ClientToScreen(wxPoint(size.x - 4, 10)), wxSize(4, 30)));
+        };
+        wxImage edge;
+        for (int i = 0; i < 50; ++i) {
+            header->Refresh();
+            header->Update();
+            while (gtk_events_pending()) gtk_main_iteration();
+            edge = rightEdge();
+            if (edge.IsOk() && edge.GetRed(0, 0) != 255) break;
+            wxMilliSleep(20);
+        }
+        ASSERT_TRUE(edge.IsOk());
+        int white = 0;
+        for (int y = 0; y < edge.GetHeight(); ++y)
+            for (int x = 0; x < edge.GetWidth(); ++x)
+                white += edge.GetRed(x, y) == 255 && edge.GetGreen(x, y) == 255 && edge.GetBlue(x, y) == 255;
+        EXPECT_EQ(white, 0) << "white pixels at the right of a " << header->GetSize().x << " pixel header";
+    }
+    EXPECT_GT(widths[1], widths[0]) << "the counts did not widen the window";
 }
 
 TEST_F(ImagePanelsTest, BrandKeepsItsTransparentPixels) {

@@ -197,9 +197,13 @@ TEST_F(SearchPageTest, RowsStartThirteenPixelsInAndControlRowsAreTallEnough) {
     EXPECT_EQ(p->m_brandGraphic->GetSize(), wxSize(234, 333));
     EXPECT_EQ(p->FindWindow(HeaderPanelId)->GetSize().y, 53);
     EXPECT_EQ(p->FindWindow(FindButtonId)->GetSize().x, 100);
-    // The notebook asks for its largest page, not for its 550 x 450 creation size.
-    const wxSize page = p->m_searchPage->GetSizer()->GetMinSize();
-    EXPECT_EQ(p->m_notebook->GetMinSize(), p->m_notebook->CalcSizeFromPage(page));
+    // The notebook asks for its largest page (here the results page, whose detail frame is the
+    // widest), not for its 550 x 450 creation size.
+    wxSize largest;
+    for (size_t i = 0; i < p->m_notebook->GetPageCount(); ++i) {
+        if (wxSizer* sizer = p->m_notebook->GetPage(i)->GetSizer()) largest.IncTo(sizer->GetMinSize());
+    }
+    EXPECT_EQ(p->m_notebook->GetMinSize(), p->m_notebook->CalcSizeFromPage(largest));
 }
 
 TEST_F(SearchPageTest, HtmlPagesRenderAsHtml) {

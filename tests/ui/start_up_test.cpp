@@ -1,9 +1,5 @@
 // Start-up: the twelve-file check, the loading progress, and the main frame it opens.
-#include <gtk/gtk.h>
-
 #include <wx/app.h>
-#include <wx/eventfilter.h>
-#include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
@@ -13,8 +9,10 @@
 
 #include "main_app.h"
 #include "main_frame.h"
+#include "progress_watch.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
+#include "window_manager_hints.h"
 
 namespace {
 
@@ -81,65 +79,45 @@ TEST_F(StartUpTest, FilesAreLookedUpInTheWorkingDirectory) {
     Flush();
 }
 
-// Watches the start-up progress dialog through its GTK widgets, which change synchronously.
-struct ProgressRecorder : wxEventFilter {
-    std::vector<std::string> steps;
-    wxWindow* dialog = nullptr;
-    bool sawFrameWhileDialogShown = false;
-
-    static void OnFraction(GObject* bar, GParamSpec*, gpointer self) {
-        auto* me = static_cast<ProgressRecorder*>(self);
-        const double fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar));
-        me->steps.push_back("value " + std::to_string(static_cast<int>(fraction * 10 + 0.5)));
-    }
-    static void OnLabel(GObject* label, GParamSpec*, gpointer self) {
-        static_cast<ProgressRecorder*>(self)->steps.push_back(std::string("message ") +
-                                                              gtk_label_get_text(GTK_LABEL(label)));
-    }
-
-    int FilterEvent(wxEvent& event) override {
-        // Shown only once its creation is complete.
-        if (dialog == nullptr && event.GetEventType() == wxEVT_SHOW) {
-            if (auto* progress = wxDynamicCast(event.GetEventObject(), wxGenericProgressDialog)) {
-                dialog = progress;
-                steps.push_back(std::string("title ") + progress->GetTitle().utf8_str().data() + ", message " +
-                                progress->GetMessage().utf8_str().data() + ", range " +
-                                std::to_string(progress->GetRange()));
-                for (wxWindow* child : progress->GetChildren()) {
-                    if (auto* gauge = wxDynamicCast(child, wxGauge)) {
-                        g_signal_connect(gauge->GetHandle(), "notify::fraction", G_CALLBACK(OnFraction), this);
-                    } else if (child->GetLabel() == progress->GetMessage() && GTK_IS_LABEL(child->GetHandle())) {
-                        g_signal_connect(child->GetHandle(), "notify::label", G_CALLBACK(OnLabel), this);
-                    }
-                }
-            }
-        }
-        return Event_Skip;
-    }
-};
+// How many of the start-up loads have run: providers, location types, countries, cities, states,
+// then the hotspot database.
+int LoadsDone() {
+    return (ProviderTable.count > 0) + (LocationTypeTable.count > 0) + (CountryTable.count > 0) +
+           (CityTable.count > 0) + (StateTable.count > 0) + (HotspotCount > 0);
+}
 
 TEST_F(StartUpTest, ProgressShowsThreeToSevenAndStaysUntilIdle) {
-    ProgressRecorder recorder;
-    wxEvtHandler::AddFilter(&recorder);
+    ProgressWatch watch;
+    watch.marker = LoadsDone;
     ASSERT_TRUE(StartUp());
-    wxEvtHandler::RemoveFilter(&recorder);
 
-    ASSERT_NE(recorder.dialog, nullptr);
-    const std::vector<std::string> expected{"title Ardenlo, message Initializing app..., range 10",
-                                            "value 3",
-                                            "value 4",
-                                            "value 5",
-                                            "value 6",
-                                            "value 7",
-                                            "message Loading hotspot data..."};
-    EXPECT_EQ(recorder.steps, expected);
+    ASSERT_EQ(watch.dialogs.size(), 1u);
+    const ProgressWatch::Dialog& dialog = watch.dialogs[0];
+    EXPECT_EQ(dialog.title, "Ardenlo");
+    EXPECT_EQ(dialog.range, 10);
+    EXPECT_EQ(dialog.Values(), (std::vector<int>{3, 4, 5, 6, 7}));
+    // Each state is on the screen, the whole message and the bar at its value, before the load
+    // that follows it starts: the dialog as created before the providers, 7 before the hotspots.
+    const wxString init = "Initializing app...";
+    const wxString loading = "Loading hotspot data...";
+    const struct {
+        int value;
+        const wxString& message;
+    } shown[] = {{0, init}, {3, init}, {4, init}, {5, init}, {6, init}, {7, loading}};
+    ASSERT_EQ(dialog.steps.size(), std::size(shown));
+    for (size_t i = 0; i < std::size(shown); ++i) {
+        EXPECT_EQ(dialog.steps[i].value, shown[i].value);
+        EXPECT_TRUE(dialog.steps[i].PaintedAs(shown[i].message, static_cast<int>(i)))
+            << "value " << shown[i].value << " not painted whole before load " << i + 1;
+        EXPECT_FALSE(dialog.steps[i].hidden);
+    }
 
     // Still there (at 7 of 10) when the frame is up; gone after the first idle time.
     ASSERT_NE(TheMainFrame, nullptr);
-    EXPECT_NE(wxTopLevelWindows.Find(recorder.dialog), nullptr);
-    EXPECT_EQ(static_cast<wxGenericProgressDialog*>(recorder.dialog)->GetValue(), 7);
+    EXPECT_NE(wxTopLevelWindows.Find(dialog.window), nullptr);
+    EXPECT_EQ(static_cast<wxGenericProgressDialog*>(dialog.window)->GetValue(), 7);
     Flush();
-    EXPECT_EQ(wxTopLevelWindows.Find(recorder.dialog), nullptr);
+    EXPECT_EQ(wxTopLevelWindows.Find(dialog.window), nullptr);
     EXPECT_EQ(wxTopLevelWindows.GetCount(), 1u);
     EXPECT_TRUE(ShownDialogs().empty());
 }
@@ -156,6 +134,11 @@ TEST_F(StartUpTest, MainFrameTitleMenuStatusAndStyle) {
     EXPECT_TRUE(style & wxMINIMIZE_BOX);
     EXPECT_FALSE(style & wxMAXIMIZE_BOX);
     EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_TRUE(style & wxCLOSE_BOX);
+    // What the window manager is told it may offer: move, minimize and close; neither resizing
+    // nor maximizing.
+    const long functions = MotifWmFunctions(XWindowOf(frame->GetHandle()));
+    EXPECT_EQ(functions, MwmMove | MwmMinimize | MwmClose) << std::hex << functions;
     EXPECT_EQ(frame->GetIcons().GetIconCount(), 1u);
     EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 48);
 

@@ -11,6 +11,7 @@ namespace {}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    FailOnToolkitWarnings();
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot start the GUI library (no display?)\n");

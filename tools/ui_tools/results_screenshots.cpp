@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
 
     LoadStore();
     TheMainFrame = new MainFrame();
+    // The status line as the program's start-up writes it.
+    TheMainFrame->SetStatusText(wxString::Format("Locations/Hotspots last updated %s", Latin1(DataDateText)), 0);
     TheMainFrame->SetPosition(wxPoint(0, 0));
     TheMainFrame->Show();
     Drain(300);

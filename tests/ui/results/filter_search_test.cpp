@@ -103,12 +103,15 @@ TEST_F(FilterSearchTest, AllFiveCriteria) {
     TypePostalCode("021");
     SetFreeOnly(true);
     const auto updates = Find();
-    EXPECT_EQ(ProgressValues(updates), Range(1, 16));
+    // The dialog takes the values up to its maximum and hides itself there; the search goes on
+    // to 16 without it, and the window stays closed to input to the end.
+    EXPECT_EQ(ProgressValues(updates), Range(1, 10));
     for (const auto& u : updates) {
-        // The dialog hides itself at its maximum; the window stays closed to input to the end.
         EXPECT_EQ(u.dialogShown, u.value < 10) << u.value;
+        EXPECT_EQ(u.painted, u.value < 10) << u.value;
         EXPECT_FALSE(u.frameEnabled) << u.value;
     }
+    EXPECT_EQ(m_panel->m_progress, 16);
     EXPECT_TRUE(m_frame->IsEnabled());
     EXPECT_EQ(m_panel->m_progressDialog, nullptr);
     ASSERT_EQ(LocationRows(), 2);

@@ -1,4 +1,5 @@
 // Test entry for the results-page tests: starts wxWidgets on the display, turns asserts into failures.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    FailOnToolkitWarnings();
+    // The browser tests point the XDG variables at a private tree for a while; GTK and GIO must
+    // keep the system's icon theme and MIME database, so they take their directories now.
+    g_get_system_data_dirs();
+    g_get_user_data_dir();
+    g_content_type_set_mime_dirs(nullptr);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot start wxWidgets (no display?)\n");

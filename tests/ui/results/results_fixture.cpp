@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -17,6 +20,8 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "../progress_watch.h"
+#include "../read_screen.h"
 #include "hotspot_reader.h"
 #include "main_frame.h"
 #include "results_page.h"
@@ -100,6 +105,26 @@ void Settle(int milliseconds) {
     } while (wxGetLocalTimeMillis() < end);
 }
 
+wxImage ScreenShot(wxWindow* window, const wxRect& area) {
+    window->Refresh();
+    window->Update();
+    Settle(50);
+    return ReadScreen(wxRect(window->ClientToScreen(area.GetPosition()), area.GetSize()));
+}
+
+double ContrastRatio(const wxColour& a, const wxColour& b) {
+    const auto luminance = [](const wxColour& colour) {
+        const auto linear = [](unsigned char channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) + 0.0722 * linear(colour.Blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void ResultsTest::SetUp() {
     ResetStore();
     m_oldDir = std::filesystem::current_path();
@@ -118,7 +143,6 @@ void ResultsTest::SetUp() {
 }
 
 void ResultsTest::TearDown() {
-    ProgressTrace = nullptr;
     m_dialogs.Unregister();
     if (m_frame != nullptr) m_frame->Destroy();
     TheMainFrame = nullptr;
@@ -150,8 +174,10 @@ void ResultsTest::ChooseRadius(const wxString& text) {
 }
 
 std::vector<ProgressUpdate> ResultsTest::Find() {
-    std::vector<ProgressUpdate> updates;
-    ProgressTrace = [&](const ProgressUpdate& update) { updates.push_back(update); };
+    ProgressWatch watch;
+    // The result set's count tells whether the search has done its work yet.
+    watch.marker = [] { return SearchResults.count; };
+    const int countBefore = SearchResults.count;
     wxWindow* button = m_panel->FindWindow(FindButtonId);
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
@@ -159,8 +185,29 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
     }
-    ProgressTrace = nullptr;
     Settle(20);
+
+    std::vector<ProgressUpdate> updates;
+    for (const ProgressWatch::Dialog& dialog : watch.dialogs) {
+        // On the screen as soon as it is up: the first before the search has changed the result set.
+        const bool first = &dialog == &watch.dialogs.front();
+        EXPECT_TRUE(dialog.steps[0].PaintedAs(dialog.message, first ? std::optional<int>(countBefore) : std::nullopt))
+            << "not painted when it came up: " << dialog.message;
+        EXPECT_FALSE(dialog.steps[0].frameEnabled);
+        for (size_t i = 1; i < dialog.steps.size(); ++i) {
+            const ProgressWatch::Step& step = dialog.steps[i];
+            ProgressUpdate update;
+            update.value = step.value;
+            if (!step.messagePaints.empty()) update.message = step.messagePaints.back().text;
+            update.painted = step.PaintedAs(update.message);
+            update.dialogShown = !step.hidden;
+            update.frameEnabled = step.frameEnabled;
+            EXPECT_TRUE(update.painted || step.hidden) << "value " << step.value << " not painted";
+            updates.push_back(update);
+        }
+    }
+    // The results page comes to the front at the end of a search, the window still closed to input.
+    for (bool enabled : watch.frameEnabledAtPageChange) EXPECT_FALSE(enabled);
     return updates;
 }
 

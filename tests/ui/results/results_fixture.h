@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
-#include "find_search.h"
 #include "main_frame.h"
 
 class Corvana;
@@ -29,11 +29,26 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// One value a search gave its progress dialog, as the screen showed it.
+struct ProgressUpdate {
+    int value = 0;
+    wxString message;           // the message painted with the value; empty when not painted
+    bool painted = false;       // painted with the value and the whole message before the search went on
+    bool dialogShown = false;   // false once the dialog has hidden itself at its maximum
+    bool frameEnabled = false;  // the main window, when the dialog took the value
+};
+
 // Errors the library logged since the test program started.
 extern std::vector<wxString> LoggedErrors;
 
 // Lets pending events run for a while, so that windows lay out and paint.
 void Settle(int milliseconds = 50);
+
+// What the screen shows of a rectangle of a window's client area, once the window has painted.
+wxImage ScreenShot(wxWindow* window, const wxRect& area);
+
+// The contrast ratio of two colours as the web's accessibility guidelines measure it (1 to 21).
+double ContrastRatio(const wxColour& a, const wxColour& b);
 
 class ResultsTest : public ::testing::Test {
 public:
@@ -45,7 +60,9 @@ public:
     void TypePostalCode(const wxString& text);
     void SetFreeOnly(bool on);
     void ChooseRadius(const wxString& text);
-    // Presses "Find Locations" and returns the progress updates it made.
+    // Presses "Find Locations" and returns the values its progress dialogs took, in order, as the
+    // screen showed them. Checks that each dialog was painted when it came up and with every
+    // value it took while shown, and that the main window took no input until the results were up.
     std::vector<ProgressUpdate> Find();
 
     wxString CountLine() const;

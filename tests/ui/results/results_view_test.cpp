@@ -1,0 +1,180 @@
+// The results page as a person sees it on the screen: the detail area whole, readable selected
+// rows, a new result from its first row, and column labels that select nothing.
+#include <map>
+
+#include <wx/grid.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include "labels.h"
+#include "results_fixture.h"
+#include "results_page.h"
+#include "search_panel.h"
+#include "window_ids.h"
+
+namespace {
+
+using ResultsViewTest = ResultsTest;
+
+// A rectangle of a window's client area in its parent's client coordinates lies inside the parent.
+bool Inside(wxWindow* window) { return wxRect(window->GetParent()->GetClientSize()).Contains(window->GetRect()); }
+
+TEST_F(ResultsViewTest, DetailAreaShowsWholeAtTheOpeningSize) {
+    wxWindow* note = m_panel->m_internetNote;
+    wxWindow* link = m_panel->m_mapLink;
+    wxWindow* right = note->GetParent();
+    wxWindow* detailFrame = right->GetParent();
+    ASSERT_EQ(detailFrame->GetParent(), m_panel->m_bottomPane);
+    // On Windows the note's default font is the 8-point size of the captions beside it.
+    EXPECT_EQ(note->GetFont().GetPointSize(), 8);
+
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        m_panel->m_notebook->SetSelection(1);
+        Settle(100);
+        // The detail frame inside its pane, the right detail panel inside the frame, the link and
+        // the note inside that panel, each as large as its text needs.
+        EXPECT_TRUE(Inside(detailFrame)) << detailFrame->GetRect().GetRight() << " in "
+                                         << m_panel->m_bottomPane->GetClientSize().x;
+        EXPECT_TRUE(Inside(right));
+        for (wxWindow* text : {link, note}) {
+            EXPECT_TRUE(Inside(text)) << text->GetLabel();
+            EXPECT_GE(text->GetSize().x, text->GetBestSize().x) << text->GetLabel();
+        }
+        // And on the screen: the frame's right border, a line of one colour darker than the
+        // white around it, the whole height of the frame.
+        const wxRect frame = detailFrame->GetRect();
+        const wxImage shot = ScreenShot(m_panel->m_bottomPane, wxRect(frame.GetRight() - 3, frame.y + 4, 8, 20));
+        int borderColumns = 0;
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            bool line = true;
+            for (int y = 0; y < shot.GetHeight(); ++y)
+                line = line && shot.GetRed(x, y) < 200 && shot.GetRed(x, y) == shot.GetRed(x, 0);
+            borderColumns += line;
+        }
+        EXPECT_EQ(borderColumns, 1);
+    };
+    check("before any search");
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    Find();
+    ASSERT_TRUE(note->IsShown());
+    check("after a filter search");
+    ChooseRadius("5");
+    Find();
+    check("after a radius search");
+}
+
+// The colour of the most pixels, and the pixel that stands out from it most: a text's background
+// and the text.
+std::pair<wxColour, wxColour> BackgroundAndText(const wxImage& image) {
+    std::map<unsigned long, int> counts;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ++counts[(static_cast<unsigned long>(image.GetRed(x, y)) << 16) | (image.GetGreen(x, y) << 8) |
+                     image.GetBlue(x, y)];
+    unsigned long most = 0;
+    int mostCount = 0;
+    for (const auto& [rgb, count] : counts) {
+        if (count > mostCount) {
+            most = rgb;
+            mostCount = count;
+        }
+    }
+    const wxColour background((most >> 16) & 0xFF, (most >> 8) & 0xFF, most & 0xFF);
+    wxColour text = background;
+    for (const auto& [rgb, count] : counts) {
+        const wxColour colour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        if (ContrastRatio(colour, background) > ContrastRatio(text, background)) text = colour;
+    }
+    return {background, text};
+}
+
+TEST_F(ResultsViewTest, SelectedRowsAreReadableFocusedOrNot) {
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    Find();
+    // Row 0 of the location grid is selected by the search; the first provider row by hand.
+    m_panel->m_providerGrid->SelectRow(0);
+    m_frame->Raise();
+    for (wxGrid* grid :
+         {static_cast<wxGrid*>(m_panel->m_locationGrid), static_cast<wxGrid*>(m_panel->m_providerGrid)}) {
+        wxGrid* other = grid == m_panel->m_locationGrid ? static_cast<wxGrid*>(m_panel->m_providerGrid)
+                                                        : static_cast<wxGrid*>(m_panel->m_locationGrid);
+        ASSERT_TRUE(grid->IsInSelection(0, 0));
+        for (bool focused : {false, true}) {
+            SCOPED_TRACE(std::string(grid == m_panel->m_locationGrid ? "locations" : "providers") +
+                         (focused ? ", focused" : ", not focused"));
+            (focused ? grid : other)->GetGridWindow()->SetFocus();
+            Settle(100);
+            ASSERT_EQ(grid->HasFocus(), focused);
+            // The text of the first cell of row 0, in from the grid lines.
+            wxRect cell = grid->CellToRect(0, 0);
+            cell.Deflate(2, 2);
+            const wxImage shot = ScreenShot(grid->GetGridWindow(), cell);
+            const auto [background, text] = BackgroundAndText(shot);
+            EXPECT_NE(background, text) << "no text in the cell";
+            EXPECT_GE(ContrastRatio(background, text), MinimumSelectionContrast)
+                << background.GetAsString(wxC2S_HTML_SYNTAX) << " behind " << text.GetAsString(wxC2S_HTML_SYNTAX);
+        }
+    }
+}
+
+TEST_F(ResultsViewTest, ANewResultShowsItsFirstRowFromTheLeftEdge) {
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    LocationGrid* grid = m_panel->m_locationGrid;
+    // Large enough that the grid scrolls sideways as well as down (the window cannot be narrowed).
+    grid->SetDefaultCellFont(wxFont(wxFontInfo(14)));
+    // Each search after one whose rows scroll both ways: a filter search, then a radius search.
+    for (const char* radius : {" ", " ", "5"}) {
+        SCOPED_TRACE(radius);
+        ChooseRadius(radius);
+        grid->Scroll(1000, 1000);
+        Settle(50);
+        int x = 0;
+        int y = 0;
+        grid->GetViewStart(&x, &y);
+        if (grid->GetNumberRows() > 0) {
+            ASSERT_GT(x, 0);
+            ASSERT_GT(y, 0);
+        }
+        Find();
+        grid->GetViewStart(&x, &y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        EXPECT_TRUE(grid->IsVisible(0, 0, true));
+        EXPECT_TRUE(grid->IsInSelection(0, 0));
+    }
+}
+
+TEST_F(ResultsViewTest, AColumnLabelClickChangesNeitherSelectionNorDetails) {
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    Find();
+    Settle(100);
+    LocationGrid* grid = m_panel->m_locationGrid;
+    grid->SetGridCursor(3, 0);
+    ASSERT_EQ(m_panel->m_selectedLocationId, "B07");
+    const wxString name = m_panel->m_nameLabel->GetLabel();
+
+    wxWindow* labels = grid->GetGridColLabelWindow();
+    for (int col : {1, 0, 3}) {
+        SCOPED_TRACE(col);
+        const wxRect cell = grid->CellToRect(0, col);
+        const int middle = cell.x + cell.width / 2;
+        wxUIActionSimulator sim;
+        sim.MouseMove(labels->ClientToScreen(wxPoint(middle, grid->GetColLabelSize() / 2)));
+        Settle(30);
+        sim.MouseClick();
+        Settle(100);
+        EXPECT_EQ(m_panel->m_selectedLocationId, "B07");
+        EXPECT_EQ(m_panel->m_nameLabel->GetLabel(), name);
+        EXPECT_EQ(grid->GetGridCursorRow(), 3);
+        EXPECT_TRUE(grid->IsInSelection(3, 0));
+        EXPECT_FALSE(grid->IsInSelection(0, col));
+    }
+}
+
+}  // namespace
