@@ -9,6 +9,7 @@
 
 #include "hotspot_reader.h"
 #include "scramble_key.h"
+#include "tool_test_support.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ protected:
         const std::string out = Run(options);
         return out.substr(0, out.find(",\"timings_ms\""));
     }
-    std::string Run(const std::string& options) {
-        const std::string command = "cd '" + m_dir.string() + "' && '" ARDENLO_QUERY_TOOL "' " + options;
+    std::string Run(const std::string& options, const std::string& environment = "") {
+        const std::string command =
+            "cd '" + m_dir.string() + "' && " + environment + " '" ARDENLO_QUERY_TOOL "' " + options;
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -81,6 +83,15 @@ TEST_F(HotspotQueryTest, RadiusSearchKeepsListOrderWithDistances) {
     EXPECT_NE(Query("--postal 02134 --radius 5").find("\"mode\":\"country-required\""), std::string::npos);
     EXPECT_NE(Query("--country 1 --postal 02134 --radius 5").find("\"mode\":\"radius\",\"result_count\":1"),
               std::string::npos);
+}
+
+TEST_F(HotspotQueryTest, OutputIsJsonUnderADecimalCommaLocale) {
+    const std::string& dir = DecimalCommaLocaleDir();
+    ASSERT_FALSE(dir.empty()) << "localedef could not make de_DE.UTF-8 (Debian package locales)";
+    const std::string out = Run("--city 301 --radius 5 --repeat 2", "LOCPATH='" + dir + "' LC_ALL=de_DE.UTF-8");
+    EXPECT_TRUE(IsValidJson(out)) << out;
+    // Distances are data-file texts and pass as written.
+    EXPECT_NE(out.find("\"distance\":\"2.5\""), std::string::npos) << out;
 }
 
 TEST_F(HotspotQueryTest, TimingsNameEveryStep) {
