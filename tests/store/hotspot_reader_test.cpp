@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,43 @@ TEST_F(HotspotReaderTest, ScrambleKeyComesFromTheEnvironment) {
     } else {
         ::unsetenv(ScrambleKeyVariable);
     }
+}
+
+// Sets the scramble key variable for one scope, or unsets it, and puts back what was there.
+class ScopedKeySetting {
+public:
+    explicit ScopedKeySetting(const char* value) {
+        const char* old = std::getenv(ScrambleKeyVariable);
+        if (old != nullptr) m_old = old;
+        m_had = old != nullptr;
+        if (value != nullptr) {
+            ::setenv(ScrambleKeyVariable, value, 1);
+        } else {
+            ::unsetenv(ScrambleKeyVariable);
+        }
+    }
+    ~ScopedKeySetting() {
+        if (m_had) {
+            ::setenv(ScrambleKeyVariable, m_old.c_str(), 1);
+        } else {
+            ::unsetenv(ScrambleKeyVariable);
+        }
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST_F(HotspotReaderTest, EmptyScrambleKeySettingMeansTheBuiltInKey) {
+    std::string bytes = "3|d|\r\n" + Record("A");
+    UnscrambleBuffer(bytes.data(), DefaultScrambleKey, static_cast<long>(bytes.size()));
+    WriteFile("hotspots.txt", bytes);
+    const ScopedKeySetting empty("");
+    EXPECT_EQ(CurrentScrambleKey(), std::optional<std::string>(DefaultScrambleKey));
+    EXPECT_EQ(LoadCapturingErrors(), "");
+    EXPECT_EQ(HotspotCount, 3);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A"}));
 }
 
 TEST(ScrambleKey, AcceptsOnlySixteenAsciiLettersAndDigits) {
