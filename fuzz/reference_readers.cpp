@@ -47,13 +47,10 @@ public:
         std::string_view word = m_bytes.substr(start, m_pos - start);
         if (m_pos == m_bytes.size()) {
             m_ended = true;
-        } else if (m_bytes[m_pos++] == '\r') {
-            // The stream peeks for an LF behind a CR, and a peek past the last byte is the end.
-            if (m_pos == m_bytes.size()) {
-                m_ended = true;
-            } else if (m_bytes[m_pos] == '\n') {
-                ++m_pos;
-            }
+        } else if (m_bytes[m_pos++] == '\r' && m_pos < m_bytes.size() && m_bytes[m_pos] == '\n') {
+            // A CR takes one LF behind it along. A CR as the last byte ends its line like any
+            // line break: the end is met by the next read.
+            ++m_pos;
         }
         while (!word.empty() && IsAsciiSpace(word.back())) word.remove_suffix(1);
         while (!word.empty() && IsAsciiSpace(word.front())) word.remove_prefix(1);

@@ -1,19 +1,18 @@
 // The centroid tables: comma-divided groups of words, one (centre, location, distance) a line.
 #include "centroid_loaders.h"
 
-#include <algorithm>
+#include <new>
 
+#include "raw_file.h"
 #include "tables.h"
-#include "text_pool.h"
 #include "word_reader.h"
 
 namespace {
 
 // Reads groups of Words words until the input ends; add receives each group.
 template <size_t Words, class Map, class Add>
-void LoadCentroids(const char* fileName, Map& map, Add add) {
-    FileBytes file = ReadWholeFile(fileName);
-    KeepInTextPool(file.data);
+void ReadCentroids(const char* fileName, Map& map, Add add) {
+    const FileBytes file = ReadWholeFile(fileName);
     // A line takes at least two bytes a word; growing the pair array in steps instead would
     // touch twice the memory, and touching fresh memory is most of a load's cost.
     map.ReserveRows(map.RowCount() + file.length / (2 * Words) + 1);
@@ -23,6 +22,16 @@ void LoadCentroids(const char* fileName, Map& map, Add add) {
         for (size_t i = 0; i < Words; ++i) words[i] = reader.ReadWord();
         if (*words[0] == '\0' && reader.Eof()) break;
         add(words);
+    }
+}
+
+// Running out of memory ends the table where it happened, keeping the pairs added before.
+template <size_t Words, class Map, class Add>
+void LoadCentroids(const char* fileName, Map& map, Add add) {
+    try {
+        ReadCentroids<Words>(fileName, map, add);
+    } catch (const std::bad_alloc&) {
+        platform::ReportOutOfMemory(fileName);
     }
 }
 

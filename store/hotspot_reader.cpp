@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "raw_file.h"
@@ -128,34 +129,42 @@ void ParseLocationData(char* text, long length) {
 }
 
 void LoadLocationFile() {
-    const std::optional<std::string> key = CurrentScrambleKey();
-    if (!key) return;
+    try {
+        const std::optional<std::string> key = CurrentScrambleKey();
+        if (!key) return;
 
-    const int fd = _open("hotspots.txt", _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        std::fputs("Error:  Could not open file.\n", stderr);
-        return;
-    }
-    const long length = _filelength(fd);
-    if (length < 1) {
-        std::fputs("Error:  Input file has no length.\n", stderr);
-        _close(fd);
-        return;
-    }
-    char* buffer = AllocateTextBuffer(static_cast<size_t>(length) + 1);
-    if (buffer == nullptr) {
-        std::fputs("Error:  Failed to malloc ptr.\n", stderr);
-        _close(fd);
-        return;
-    }
-    if (_read(fd, buffer, static_cast<unsigned long>(length)) == length) {
+        platform::RawFile file("hotspots.txt");
+        if (!file.IsOpen()) {
+            platform::ReportError("Error:  Could not open file.\n");
+            return;
+        }
+        const int64_t length = file.Length();
+        if (length < 1) {
+            platform::ReportError("Error:  Input file has no length.\n");
+            return;
+        }
+        char* buffer = AllocateTextBuffer(static_cast<size_t>(length) + 1);
+        if (buffer == nullptr) {
+            platform::ReportError("Error:  Failed to malloc ptr.\n");
+            return;
+        }
+        if (file.Read(buffer, static_cast<size_t>(length)) != static_cast<uint64_t>(length)) {
+            FreeTextBuffer(buffer);
+            return;
+        }
         buffer[length] = '\0';
-        UnscrambleBuffer(buffer, key->c_str(), length);
-        ParseLocationData(buffer, length);
-        // The parsed fields point into the buffer: it becomes the pool of their texts.
-        KeepInTextPool(buffer);
-    } else {
-        FreeTextBuffer(buffer);
+        // The parsed fields point into the buffer: it becomes the pool of their texts before the
+        // first of them is stored, so that what a parse cut short stored stays valid.
+        try {
+            KeepInTextPool(buffer);
+        } catch (...) {
+            FreeTextBuffer(buffer);
+            throw;
+        }
+        UnscrambleBuffer(buffer, key->c_str(), static_cast<long>(length));
+        ParseLocationData(buffer, static_cast<long>(length));
+    } catch (const std::bad_alloc&) {
+        // The parse stores nothing half-way, so what it stored before stays usable.
+        platform::ReportOutOfMemory("hotspots.txt");
     }
-    _close(fd);
 }

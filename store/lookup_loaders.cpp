@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
+#include <new>
 
+#include "raw_file.h"
 #include "tables.h"
-#include "text_pool.h"
 #include "word_reader.h"
 
 namespace {
@@ -24,26 +24,31 @@ long ReadCountWord(const char* word) {
     return negative ? 0 : value;
 }
 
-// Reads one table; fill stores the entry from the words read for it.
+// Reads one table; fill stores the entry from the words read for it. Running out of memory ends
+// the table where it happened, keeping the entries stored before.
 template <class Entry, size_t Words, class Fill>
 void LoadTable(const char* fileName, LookupTable<Entry>& table, Fill fill) {
-    FileBytes file = ReadWholeFile(fileName);
-    KeepInTextPool(file.data);
-    WordReader reader(file.data, file.length, '|');
-
-    const long announced = ReadCountWord(reader.ReadWord());
-    table.header = reader.ReadWord();
-    // Every entry takes at least two bytes of the file: room beyond that could never be filled.
-    const size_t room = std::min<size_t>(static_cast<size_t>(announced), file.length / 2 + 1);
+    table.header = EmptyText;
     table.entries.clear();
-    table.entries.reserve(room);
+    try {
+        const FileBytes file = ReadWholeFile(fileName);
+        WordReader reader(file.data, file.length, '|');
 
-    while (!reader.Eof() && table.entries.size() < static_cast<size_t>(announced)) {
-        const char* words[Words];
-        words[0] = reader.ReadWord();
-        if (*words[0] == '\0' && reader.Eof()) break;
-        for (size_t i = 1; i < Words; ++i) words[i] = reader.ReadWord();
-        table.entries.push_back(fill(words));
+        const long announced = ReadCountWord(reader.ReadWord());
+        table.header = reader.ReadWord();
+        // Every entry takes at least two bytes of the file: room beyond that could never be filled.
+        const size_t room = std::min<size_t>(static_cast<size_t>(announced), file.length / 2 + 1);
+        table.entries.reserve(room);
+
+        while (!reader.Eof() && table.entries.size() < static_cast<size_t>(announced)) {
+            const char* words[Words];
+            words[0] = reader.ReadWord();
+            if (*words[0] == '\0' && reader.Eof()) break;
+            for (size_t i = 1; i < Words; ++i) words[i] = reader.ReadWord();
+            table.entries.push_back(fill(words));
+        }
+    } catch (const std::bad_alloc&) {
+        platform::ReportOutOfMemory(fileName);
     }
     table.count = static_cast<int32_t>(table.entries.size());
 }

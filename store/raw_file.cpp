@@ -1,45 +1,70 @@
-// POSIX forms of the low-level file calls.
+// The data files through POSIX calls.
 #include "raw_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-int _open(const char* name, int flags) {
-    // Non-blocking, so that a pipe in the file's place cannot hold the start-up forever.
-    const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st;
-    // A directory opens read-only on POSIX but is no file to read.
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+namespace platform {
+
+RawFile::RawFile(const char* name) {
+    // Never blocking, so that a pipe in a file's place cannot hold the start-up, and never
+    // becoming the process's terminal.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        m_error = errno;
         ::close(fd);
-        errno = EISDIR;
-        return -1;
+        return;
     }
-    return fd;
+    if (S_ISDIR(st.st_mode)) {
+        // A directory opens read-only on POSIX but is no file to read.
+        m_error = EISDIR;
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    // The size now is all there is to read: a file that grows meanwhile reads as it was, and one
+    // that reports no size (as those under /proc do) as empty.
+    if (S_ISREG(st.st_mode)) m_length = static_cast<int64_t>(st.st_size);
 }
 
-long _filelength(int fd) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return -1;
-    return static_cast<long>(st.st_size);
+RawFile::~RawFile() {
+    if (m_fd >= 0) ::close(m_fd);
 }
 
-long _read(int fd, void* buffer, unsigned long count) {
+size_t RawFile::Read(void* buffer, size_t count) {
+    if (m_fd < 0) return 0;
     auto* out = static_cast<char*>(buffer);
-    unsigned long done = 0;
+    size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<unsigned long>(n);
+        // read(2) moves at most about 2 GiB at once: ask for 1 GiB at a time.
+        const ssize_t n = ::read(m_fd, out + done, std::min<size_t>(count - done, size_t{1} << 30));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    return static_cast<long>(done);
+    return done;
 }
 
-int _close(int fd) { return ::close(fd); }
+std::string RawFile::Problem() const {
+    if (m_error == 0) return IsOpen() && m_length < 0 ? "not a regular file" : "";
+    return "error " + std::to_string(m_error) + ": " + std::strerror(m_error);
+}
+
+void ReportError(const char* message) { std::fputs(message, stderr); }
+
+void ReportOutOfMemory(const char* fileName) {
+    std::fprintf(stderr, "Error:  Not enough memory to read all of %s; what was read before is kept.\n", fileName);
+}
+
+}  // namespace platform

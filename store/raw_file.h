@@ -1,13 +1,41 @@
-// The few low-level file calls that the hotspot reader is written against, on POSIX.
+// The platform's low-level file calls that every data-file reader goes through, and the standard
+// error stream that the readers report on.
 #pragma once
 
-inline constexpr int _O_RDONLY = 0;
-inline constexpr int _O_BINARY = 0;  // POSIX never translates line ends
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
-int _open(const char* name, int flags);
-// The file's length in bytes, or -1.
-long _filelength(int fd);
-// Reads up to count bytes; returns the number read, or -1 on error. Unlike read(2) it keeps
-// reading until count bytes or the end of the file.
-long _read(int fd, void* buffer, unsigned long count);
-int _close(int fd);
+namespace platform {
+
+// One data file, open read-only with its bytes untranslated, closed with the object. A data file
+// is a regular file: a directory does not open, and anything else (a pipe, a device) opens
+// without waiting for a writer but has no length, so nothing reads from it.
+class RawFile {
+public:
+    explicit RawFile(const char* name);
+    ~RawFile();
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // The length that the file had when it was opened; -1 when it has none.
+    int64_t Length() const { return m_length; }
+    // Reads up to count bytes, on through short reads; returns how many it read before the end
+    // of the file or a read error.
+    size_t Read(void* buffer, size_t count);
+    // What is wrong when the file did not open or has no length, for a message.
+    std::string Problem() const;
+
+private:
+    int m_fd = -1;
+    int64_t m_length = -1;
+    int m_error = 0;  // errno of a failed open or status query; 0 for a file that is not regular
+};
+
+// Writes one message to the standard error stream; takes no memory, so it works when memory ran out.
+void ReportError(const char* message);
+// Says that a load ran out of memory and keeps what it read before.
+void ReportOutOfMemory(const char* fileName);
+
+}  // namespace platform

@@ -15,7 +15,8 @@ bool IsValidScrambleKey(const std::string& key) {
 
 std::optional<std::string> CurrentScrambleKey() {
     const char* value = std::getenv(ScrambleKeyVariable);
-    if (value == nullptr) return std::string(DefaultScrambleKey);
+    // Set but empty means the default, as for the program's other settings.
+    if (value == nullptr || *value == '\0') return std::string(DefaultScrambleKey);
     if (!IsValidScrambleKey(value)) {
         std::fprintf(stderr, "Error:  %s must be 16 ASCII letters and digits; hotspots.txt not read.\n",
                      ScrambleKeyVariable);

@@ -9,6 +9,6 @@ inline constexpr const char* ScrambleKeyVariable = "ARDENLO_SCRAMBLE_KEY";
 
 bool IsValidScrambleKey(const std::string& key);
 
-// The key in force: ARDENLO_SCRAMBLE_KEY when set, else the built-in default. An unusable
-// value is reported on stderr and gives no key, so the database is not read.
+// The key in force: ARDENLO_SCRAMBLE_KEY when set and not empty, else the built-in default. An
+// unusable value is reported on stderr and gives no key, so the database is not read.
 std::optional<std::string> CurrentScrambleKey();

@@ -27,8 +27,9 @@ uint32_t KeyTable::Insert(std::string_view key, bool* added) {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Bucket& bucket = m_buckets[i];
         if (bucket.slot == None) {
-            bucket = {static_cast<uint32_t>(m_keys.size()), tag};
+            // The key first: when there is no room for it, the table stays as it was.
             m_keys.push_back(key);
+            bucket = {static_cast<uint32_t>(m_keys.size() - 1), tag};
             *added = true;
             return bucket.slot;
         }

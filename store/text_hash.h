@@ -24,6 +24,13 @@ inline bool SameText(Text a, Text b) {
 }
 
 namespace detail {
+// Makes room for one more item ahead of a change that must not stop half-way when memory runs
+// out: the growth that could fail then happens before anything is changed.
+template <class Vector>
+void RoomForOneMore(Vector& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() < 8 ? 8 : v.size() * 2);
+}
+
 inline uint64_t HashBytes(std::string_view s) {
     uint64_t h = 0xcbf29ce484222325ull ^ s.size();
     size_t i = 0;
@@ -74,10 +81,12 @@ public:
     explicit TextHash(V empty = V{}) : m_empty(empty) {}
 
     V& operator[](std::string_view key) {
-        bool added = false;
-        const uint32_t slot = m_keys.Insert(key, &added);
-        if (added) {
-            m_keys.Rekey(slot, std::string_view(m_ownKeys.Copy(key), key.size()));
+        uint32_t slot = m_keys.Find(key);
+        if (slot == detail::KeyTable::None) {
+            const std::string_view own(m_ownKeys.Copy(key), key.size());
+            detail::RoomForOneMore(m_values);
+            bool added = false;
+            slot = m_keys.Insert(own, &added);
             m_values.push_back(m_empty);
         }
         return m_values[slot];
@@ -85,6 +94,7 @@ public:
 
     // Stores value under a key text that outlives the index, without copying the key.
     void Assign(Text stableKey, const V& value) {
+        detail::RoomForOneMore(m_values);
         bool added = false;
         const uint32_t slot = m_keys.Insert(stableKey, &added);
         if (added) {
@@ -178,8 +188,12 @@ public:
         uint32_t m_firstRun;
     };
 
-    // Appends row under key; key must stay valid for the map's life.
+    // Appends row under key; key must stay valid for the map's life. Adds all of it or, when
+    // memory runs out, nothing.
     void Add(Text key, const Row& row) {
+        detail::RoomForOneMore(m_entries);
+        detail::RoomForOneMore(m_rows);
+        detail::RoomForOneMore(m_runs);
         uint32_t slot;
         // Rows of one key mostly arrive together, often under the very same key text.
         if (m_lastSlot != detail::KeyTable::None &&

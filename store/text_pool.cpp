@@ -22,7 +22,10 @@ std::vector<std::unique_ptr<char, FreeBuffer>>& Buffers() {
 
 }  // namespace
 
+bool (*TextBufferAllocationFails)(size_t size) = nullptr;
+
 char* AllocateTextBuffer(size_t size) {
+    if (TextBufferAllocationFails != nullptr && TextBufferAllocationFails(size)) return nullptr;
     if (size < 4 * HugePage) return static_cast<char*>(std::malloc(size));
     const size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
     void* buffer = std::aligned_alloc(HugePage, rounded);

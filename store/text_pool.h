@@ -8,6 +8,10 @@
 char* AllocateTextBuffer(size_t size);
 void FreeTextBuffer(char* buffer);
 
+// Lets tests run out of memory on purpose: a buffer allocation for which it returns true fails.
+// The program never sets it.
+extern bool (*TextBufferAllocationFails)(size_t size);
+
 // Takes ownership of a buffer from AllocateTextBuffer.
 void KeepInTextPool(char* buffer);
 // Only for tests and tools that load the store again: every stored text dies with it.

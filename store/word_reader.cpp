@@ -1,107 +1,135 @@
 // Word reading over a file held in memory.
 #include "word_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <new>
 
-#include <algorithm>
-#include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include "raw_file.h"
 #include "text_pool.h"
 
 namespace {
-
-bool IsTrimmed(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 char EmptyWord[1] = {'\0'};
 
 }  // namespace
 
-WordReader::WordReader(char* buffer, size_t length, char separator) : m_pos(buffer), m_end(buffer + length) {
-    m_divides.fill(false);
-    m_divides[static_cast<unsigned char>(separator)] = true;
-    m_divides['\r'] = true;
-    m_divides['\n'] = true;
+WordReader::WordReader(char* buffer, size_t length, char separator)
+    : m_pos(buffer), m_begin(buffer), m_end(buffer + length), m_separator(separator), m_block(buffer) {
+    if (length > 0) {
+        LoadBlock(0);
+        m_ahead = m_dividers;
+    }
 }
 
-const char* WordReader::ReadWord() {
-    while (m_pos < m_end && Divides(*m_pos)) ++m_pos;
-    if (m_pos == m_end) {
-        m_eof = true;
-        return EmptyWord;
+void WordReader::LoadBlock(size_t at) {
+    m_block = m_begin + at / BlockSize * BlockSize;
+    const auto available = static_cast<size_t>(m_end - m_block);
+    uint64_t dividers = 0;
+#if defined(__SSE2__)
+    if (available >= BlockSize) {
+        const __m128i separator = _mm_set1_epi8(m_separator);
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (size_t i = 0; i < BlockSize; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block + i));
+            const __m128i found = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, lf));
+            dividers |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(found))) << i;
+        }
+        m_dividers = dividers;
+        return;
     }
+#endif
+    // The last block, and every block where there is no vector unit to ask.
+    const size_t n = available < BlockSize ? available : BlockSize;
+    for (size_t i = 0; i < n; ++i) dividers |= static_cast<uint64_t>(Divides(m_block[i])) << i;
+    if (n < BlockSize) dividers |= ~uint64_t{0} << n;
+    m_dividers = dividers;
+}
 
+char* WordReader::NextDivider(char* p) {
+    const auto offset = static_cast<size_t>(p - m_block);
+    const uint64_t ahead = offset < BlockSize ? m_dividers >> offset : 0;
+    return ahead != 0 ? p + std::countr_zero(ahead) : Next(p, true);
+}
+
+char* WordReader::NextWordByte(char* p) {
+    const auto offset = static_cast<size_t>(p - m_block);
+    const uint64_t ahead = offset < BlockSize ? ~m_dividers >> offset : 0;
+    return ahead != 0 ? p + std::countr_zero(ahead) : Next(p, false);
+}
+
+// Past what the current block holds, block by block.
+char* WordReader::Next(char* p, bool divider) {
+    // Offsets, not pointers: a block may reach past the end of the buffer.
+    const auto length = static_cast<size_t>(m_end - m_begin);
+    auto at = static_cast<size_t>(p - m_begin);
+    const auto block = static_cast<size_t>(m_block - m_begin);
+    if (at >= block && at < block + BlockSize) at = block + BlockSize;  // nothing more in this one
+    while (at < length) {
+        LoadBlock(at);
+        const uint64_t bits = divider ? m_dividers : ~m_dividers;
+        const uint64_t ahead = bits >> (at % BlockSize);
+        if (ahead != 0) return m_begin + at + std::countr_zero(ahead);
+        at = at / BlockSize * BlockSize + BlockSize;
+    }
+    return m_end;
+}
+
+const char* WordReader::ReadWordAnyWhere() {
     char* start = m_pos;
-    while (m_pos < m_end && !Divides(*m_pos)) ++m_pos;
-    char* stop = m_pos;
-    if (m_pos == m_end) {
+    char* stop = m_end;
+    if (start == m_end || Divides(*start)) start = NextWordByte(start);
+    if (start == m_end) {
+        m_pos = m_end;
         m_eof = true;
     } else {
-        const bool cr = *m_pos == '\r';
-        ++m_pos;
-        if (cr) {
-            if (m_pos == m_end) {
-                m_eof = true;  // looking for the LF behind a CR runs into the end
-            } else if (*m_pos == '\n') {
-                ++m_pos;
-            }
+        stop = NextDivider(start + 1);
+        m_pos = stop;
+        if (m_pos == m_end) {
+            m_eof = true;
+        } else {
+            // The divider that ends the word is consumed, and a CR takes one LF behind it along.
+            // A CR as the last byte ends its line like any line break: the end is met by the
+            // next read.
+            const bool cr = *m_pos == '\r';
+            ++m_pos;
+            if (cr && m_pos < m_end && *m_pos == '\n') ++m_pos;
         }
     }
-
-    while (stop > start && IsTrimmed(static_cast<unsigned char>(stop[-1]))) --stop;
-    while (start < stop && IsTrimmed(static_cast<unsigned char>(*start))) ++start;
-    *stop = '\0';  // the byte that ended the word, or the spare byte after the input
-    return start;
+    const auto offset = static_cast<size_t>(m_pos - m_block);
+    m_ahead = offset < BlockSize ? m_dividers & (~uint64_t{0} << offset) : 0;
+    return start == m_end ? EmptyWord : Trimmed(start, stop);
 }
 
 FileBytes ReadWholeFile(const std::string& name) {
-    FileBytes file;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    // Only a regular file has an end: a pipe or a device in a table's place could feed the reader
-    // without bound.
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) {
-            ::close(fd);
-            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        }
-        wxLogSysError(_("can't open file '%s'"), wxString(name.c_str(), wxConvFile));
-        file.data = AllocateTextBuffer(1);
-        if (file.data != nullptr) file.data[0] = '\0';
-        return file;
+    platform::RawFile file(name.c_str());
+    if (!file.IsOpen() || file.Length() < 0) {
+        wxLogError("%s (%s)", wxString::Format(_("can't open file '%s'"), wxString(name.c_str(), wxConvFile)),
+                   wxString(file.Problem().c_str(), wxConvLibc));
+        return {};
     }
-
-    size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
-    char* data = AllocateTextBuffer(capacity + 1);
-    size_t length = 0;
-    while (data != nullptr) {
-        if (length == capacity) {
-            // The file grew, or its size was unknown: make room and read on.
-            char* bigger = AllocateTextBuffer(capacity * 2 + 1);
-            if (bigger == nullptr) break;
-            std::copy(data, data + length, bigger);
-            FreeTextBuffer(data);
-            data = bigger;
-            capacity *= 2;
-        }
-        const ssize_t n = ::read(fd, data + length, capacity - length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a read error ends the input like its end does
-        length += static_cast<size_t>(n);
+    const auto length = static_cast<size_t>(file.Length());
+    if (length == 0) return {};
+    // One buffer of the size at open: nothing beyond it is read, so nothing needs room to grow.
+    char* data = AllocateTextBuffer(length + 1);
+    if (data == nullptr) throw std::bad_alloc();
+    try {
+        KeepInTextPool(data);
+    } catch (...) {
+        FreeTextBuffer(data);
+        throw;
     }
-    ::close(fd);
-    if (data == nullptr) {
-        file.data = AllocateTextBuffer(1);
-        if (file.data != nullptr) file.data[0] = '\0';
-        return file;
-    }
-    data[length] = '\0';
-    file.data = data;
-    file.length = length;
-    return file;
+    FileBytes bytes;
+    bytes.data = data;
+    bytes.length = file.Read(data, length);
+    data[bytes.length] = '\0';
+    return bytes;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,14 +110,8 @@ private:
     Clock::time_point m_start;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage();
-        return 2;
-    }
+// Loads, searches and prints.
+int Query(const Options& options) {
     wxInitializer initializer;
     // The program selects the user's default locale at start-up; case folding follows it.
     std::setlocale(LC_ALL, "");
@@ -187,4 +182,21 @@ int main(int argc, char** argv) {
     out.push_back('\n');
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    try {
+        return Query(options);
+    } catch (const std::bad_alloc&) {
+        // The loads keep what they read when memory runs out; what follows them cannot go on.
+        std::fputs("hotspot-query: not enough memory to search and print the results\n", stderr);
+        return 1;
+    }
 }

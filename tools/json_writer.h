@@ -1,6 +1,8 @@
 // A small streaming JSON writer whose texts are single-byte data-file texts read as Latin-1.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,12 +66,17 @@ public:
         m_out += std::to_string(value);
         return *this;
     }
-    // Milliseconds and the like: three decimals are plenty.
+    // Milliseconds and the like: three decimals are plenty. Written without the locale, whose
+    // decimal comma JSON would not take; JSON has no NaN or infinity, so those are null.
     JsonWriter& Number(double value) {
         Separate();
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f", value);
-        m_out += text;
+        if (!std::isfinite(value)) {
+            m_out += "null";
+            return *this;
+        }
+        char text[400];  // the largest double has 309 digits before the point
+        const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+        m_out.append(text, result.ptr);
         return *this;
     }
     JsonWriter& Bool(bool value) {

@@ -56,6 +56,26 @@ TEST_F(CentroidLoadersTest, FileEndsAddNoEmptyPairs) {
     }
 }
 
+TEST_F(CentroidLoadersTest, EveryLineEndReadsAlikeUpToTheLastByte) {
+    // A last line with a blank centre is a group of its own: the file has not ended after the
+    // line break behind it, whichever break that is. A last line of blanks only adds nothing.
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        ResetStore();
+        WriteFile("distancestatectr.txt", "40,A,1" + end + " ,B,2" + end);
+        WriteFile("distancecityctr.txt", "301,A,1" + end + "  " + end);
+        WriteFile("distancezipctr.txt", "1,021,A,1" + end + " ,021,B,2" + end);
+        LoadStateDistances();
+        LoadCityDistances();
+        LoadPostalDistances();
+        EXPECT_EQ(PairsOf(TheStateDistanceMap, "40"), (std::vector<std::string>{"A@1"}));
+        EXPECT_EQ(PairsOf(TheStateDistanceMap, ""), (std::vector<std::string>{"B@2"}));
+        EXPECT_EQ(TheCityDistanceMap.RowCount(), 1u);
+        EXPECT_EQ(PairsOf(ThePostalDistanceMap, "|021"), (std::vector<std::string>{"B@2"}));
+        EXPECT_EQ(ThePostalDistanceMap.RowCount(), 2u);
+    }
+}
+
 TEST_F(CentroidLoadersTest, MissingWordShiftsTheFollowingGroups) {
     WriteFile("distancecityctr.txt", "301,A\r\n301,B,2\r\n");
     LoadCityDistances();

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,66 @@ TEST_F(HotspotReaderTest, ScrambleKeyComesFromTheEnvironment) {
     }
 }
 
+// Sets the scramble key variable for one scope, or unsets it, and puts back what was there.
+class ScopedKeySetting {
+public:
+    explicit ScopedKeySetting(const char* value) {
+        const char* old = std::getenv(ScrambleKeyVariable);
+        if (old != nullptr) m_old = old;
+        m_had = old != nullptr;
+        if (value != nullptr) {
+            ::setenv(ScrambleKeyVariable, value, 1);
+        } else {
+            ::unsetenv(ScrambleKeyVariable);
+        }
+    }
+    ~ScopedKeySetting() {
+        if (m_had) {
+            ::setenv(ScrambleKeyVariable, m_old.c_str(), 1);
+        } else {
+            ::unsetenv(ScrambleKeyVariable);
+        }
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST_F(HotspotReaderTest, EmptyScrambleKeySettingMeansTheBuiltInKey) {
+    std::string bytes = "3|d|\r\n" + Record("A");
+    UnscrambleBuffer(bytes.data(), DefaultScrambleKey, static_cast<long>(bytes.size()));
+    WriteFile("hotspots.txt", bytes);
+    const ScopedKeySetting empty("");
+    EXPECT_EQ(CurrentScrambleKey(), std::optional<std::string>(DefaultScrambleKey));
+    EXPECT_EQ(LoadCapturingErrors(), "");
+    EXPECT_EQ(HotspotCount, 3);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"A"}));
+}
+
+// A file scrambled by a separate script (data/scramble.py) with the built-in key, so that the
+// reader's unscrambling meets a result it did not produce itself.
+TEST_F(HotspotReaderTest, ReadsAFileScrambledByAnIndependentTool) {
+    const ScopedKeySetting builtIn(nullptr);
+    std::filesystem::copy_file(std::filesystem::path(ARDENLO_STORE_TEST_DATA) / "hotspots.txt", m_dir / "hotspots.txt");
+    EXPECT_EQ(LoadCapturingErrors(), "");
+    EXPECT_EQ(HotspotCount, 5);
+    EXPECT_EQ(S(DataDateText), "June 3, 2026");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"C100", "C101", "C102", "C100"}));
+    ASSERT_EQ(AllLocations.Count(), 4);
+    const LocationRecord& depot = AllLocations.records[2];
+    EXPECT_EQ(S(depot.name), "Depot Inn");
+    EXPECT_EQ(S(depot.detail), "Lobby");
+    EXPECT_EQ(S(depot.postalCode), "K1A 0B1");
+    EXPECT_EQ(S(depot.mapPath), "?id=102");
+    EXPECT_EQ(S(depot.paymentCode), "1");
+    EXPECT_EQ(S(AllLocations.records[0].name), "Harbor Caf\xe9");
+    EXPECT_EQ(S(AllLocations.records[3].name), "Harbor Kiosk");
+    std::vector<std::string> ssids;
+    for (const ProviderRow& row : RowsOf("C100")) ssids.push_back(S(row[RowSsid]) + "/" + S(row[RowPricing]));
+    EXPECT_EQ(ssids, (std::vector<std::string>{"harbor-guest/$2.95/hour", "harbor-free/Free", "kiosk/$1/hour"}));
+}
+
 TEST(ScrambleKey, AcceptsOnlySixteenAsciiLettersAndDigits) {
     EXPECT_TRUE(IsValidScrambleKey(DefaultScrambleKey));
     EXPECT_TRUE(IsValidScrambleKey("0123456789abcdXY"));
@@ -245,6 +307,26 @@ TEST(ScrambleKey, AcceptsOnlySixteenAsciiLettersAndDigits) {
                             "0123456789abcd\xe9"
                             "f"}) {
         EXPECT_FALSE(IsValidScrambleKey(bad)) << bad;
+    }
+}
+
+TEST(UnscrambleBuffer, MatchesAByteByByteXorForEveryKeyAndDataLength) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (const size_t keyLength : {1u, 3u, 16u, 17u, 64u}) {
+        const std::string key = alphabet.substr(0, keyLength);
+        for (const size_t length : {63u, 64u, 65u, 200u}) {
+            SCOPED_TRACE("key of " + std::to_string(keyLength) + ", " + std::to_string(length) + " bytes");
+            // Every byte value, at an odd address, between guard bytes that must stay as they are.
+            std::string buffer(length + 3, '\x5a');
+            for (size_t i = 0; i < length; ++i) buffer[i + 1] = static_cast<char>((i * 37 + 11) & 0xff);
+            std::string expected = buffer;
+            for (size_t i = 0; i < length; ++i) {
+                expected[i + 1] = static_cast<char>(static_cast<unsigned char>(expected[i + 1]) ^
+                                                    static_cast<unsigned char>(key[i % keyLength]));
+            }
+            UnscrambleBuffer(buffer.data() + 1, key.c_str(), static_cast<long>(length));
+            EXPECT_EQ(buffer, expected);
+        }
     }
 }
 

@@ -74,6 +74,26 @@ TEST_F(LookupLoadersTest, BlankFieldsAndLinesAreEmptyWords) {
     EXPECT_EQ(ProviderWords(), (std::vector<std::string>{"1=", "2=Bay Wave", "=Orphan"}));
 }
 
+TEST_F(LookupLoadersTest, EveryLineEndReadsAlikeUpToTheLastByte) {
+    // A last line of blanks is an entry with an empty id: the file has not ended after the line
+    // break behind it, whichever break that is.
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        ResetStore();
+        WriteFile("providers.txt", "3|h" + end + "1|Aero Net" + end + "2|Bay Wave" + end + "   " + end);
+        LoadProviders();
+        EXPECT_EQ(ProviderWords(), (std::vector<std::string>{"1=Aero Net", "2=Bay Wave", "="}));
+
+        ResetStore();
+        WriteFile("states.txt", "3|h" + end + "40|1|Ohio" + end + " |2|Kent" + end);
+        LoadStates();
+        ASSERT_EQ(StateTable.count, 2);
+        EXPECT_EQ(S(StateTable.entries[1].id) + "," + S(StateTable.entries[1].countryId) + "," +
+                      S(StateTable.entries[1].name),
+                  ",2,Kent");
+    }
+}
+
 TEST_F(LookupLoadersTest, MissingWordShiftsTheFollowingEntries) {
     WriteFile("providers.txt", "3|h\r\n1\r\n2|Bay Wave\r\n3|Civic Air\r\n");
     LoadProviders();
@@ -166,6 +186,18 @@ TEST(WordReader, EndBecomesKnownOnlyWhenAReadRunsIntoIt) {
     EXPECT_TRUE(atEnd.Eof());
 }
 
+TEST(WordReader, NoLineEndEndsTheInputBeforeAReadRunsIntoIt) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        std::string text = "a|b" + end;
+        WordReader reader(text.data(), text.size(), '|');
+        EXPECT_STREQ(reader.ReadWord(), "a");
+        EXPECT_STREQ(reader.ReadWord(), "b");
+        EXPECT_FALSE(reader.Eof()) << testing::PrintToString(end);
+        EXPECT_STREQ(reader.ReadWord(), "");
+        EXPECT_TRUE(reader.Eof());
+    }
+}
+
 TEST(WordReader, OnlyItsSeparatorAndLineEndsDivideWords) {
     std::string text = "1, two words\t,x|y\r\r\n,\v\f ,z";
     WordReader reader(text.data(), text.size(), ',');
@@ -173,6 +205,72 @@ TEST(WordReader, OnlyItsSeparatorAndLineEndsDivideWords) {
     while (!reader.Eof()) words.emplace_back(reader.ReadWord());
     // CR CR LF is two line ends; a word of white space only trims to empty.
     EXPECT_EQ(words, (std::vector<std::string>{"1", "two words", "x|y", "", "z"}));
+}
+
+// The reading rules one byte at a time: what the word reader's block-wise scan must agree with.
+std::vector<std::string> WordsByteByByte(const std::string& text, char separator, std::vector<bool>* ended) {
+    const auto divides = [&](char c) { return c == separator || c == '\r' || c == '\n'; };
+    const auto trimmed = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    std::vector<std::string> words;
+    size_t pos = 0;
+    bool end = false;
+    while (!end) {
+        while (pos < text.size() && divides(text[pos])) ++pos;
+        std::string word;
+        if (pos == text.size()) {
+            end = true;
+        } else {
+            const size_t start = pos;
+            while (pos < text.size() && !divides(text[pos])) ++pos;
+            word = text.substr(start, pos - start);
+            if (pos == text.size()) {
+                end = true;
+            } else if (text[pos++] == '\r' && pos < text.size() && text[pos] == '\n') {
+                ++pos;
+            }
+            while (!word.empty() && trimmed(word.back())) word.pop_back();
+            while (!word.empty() && trimmed(word.front())) word.erase(0, 1);
+            word = word.substr(0, word.find('\0'));
+        }
+        words.push_back(word);
+        ended->push_back(end);
+    }
+    return words;
+}
+
+TEST(WordReader, AgreesWithAByteByByteReadingAcrossBlockEdges) {
+    // Short alphabets make dividers, runs of them and line ends fall on every position, around
+    // the edges of the blocks that the reader scans at once.
+    const std::string alphabets[] = {"a,\r\n", "ab ,,\r\n\t", "a|\r", "aaaaaaa,\n", std::string("a,\0\r\n \x85", 7)};
+    uint32_t seed = 12345;
+    for (const std::string& alphabet : alphabets) {
+        for (size_t length = 0; length <= 200; ++length) {
+            for (int variant = 0; variant < 6; ++variant) {
+                std::string text(length, 'a');
+                for (char& c : text) {
+                    seed = seed * 1664525u + 1013904223u;
+                    c = alphabet[(seed >> 16) % alphabet.size()];
+                }
+                if (variant == 1 && length > 0) text.back() = '\r';
+                if (variant == 2) text = std::string(length, ',') + "word";
+                if (variant == 3) text = std::string(length, 'w') + "\r\n";
+                for (const char separator : {',', '|'}) {
+                    std::vector<bool> ended;
+                    const std::vector<std::string> expected = WordsByteByByte(text, separator, &ended);
+                    std::string buffer = text + '\n';  // the spare byte: a line end the reader must not see
+                    WordReader reader(buffer.data(), text.size(), separator);
+                    for (size_t i = 0; i < expected.size(); ++i) {
+                        ASSERT_EQ(reader.ReadWord(), expected[i]) << testing::PrintToString(text) << " word " << i;
+                        ASSERT_EQ(reader.Eof(), ended[i]) << testing::PrintToString(text) << " word " << i;
+                    }
+                    ASSERT_STREQ(reader.ReadWord(), "");
+                    ASSERT_TRUE(reader.Eof());
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

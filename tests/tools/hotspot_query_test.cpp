@@ -1,14 +1,20 @@
 // The query tool run on a small data directory: its options, its search and its JSON.
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 #include "hotspot_reader.h"
 #include "scramble_key.h"
+#include "tool_test_support.h"
 
 namespace {
 
@@ -46,8 +52,9 @@ protected:
         const std::string out = Run(options);
         return out.substr(0, out.find(",\"timings_ms\""));
     }
-    std::string Run(const std::string& options) {
-        const std::string command = "cd '" + m_dir.string() + "' && '" ARDENLO_QUERY_TOOL "' " + options;
+    std::string Run(const std::string& options, const std::string& environment = "") {
+        const std::string command =
+            "cd '" + m_dir.string() + "' && " + environment + " '" ARDENLO_QUERY_TOOL "' " + options;
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -81,6 +88,93 @@ TEST_F(HotspotQueryTest, RadiusSearchKeepsListOrderWithDistances) {
     EXPECT_NE(Query("--postal 02134 --radius 5").find("\"mode\":\"country-required\""), std::string::npos);
     EXPECT_NE(Query("--country 1 --postal 02134 --radius 5").find("\"mode\":\"radius\",\"result_count\":1"),
               std::string::npos);
+}
+
+TEST_F(HotspotQueryTest, OutputIsJsonUnderADecimalCommaLocale) {
+    const std::string& dir = DecimalCommaLocaleDir();
+    ASSERT_FALSE(dir.empty()) << "localedef could not make de_DE.UTF-8 (Debian package locales)";
+    const std::string out = Run("--city 301 --radius 5 --repeat 2", "LOCPATH='" + dir + "' LC_ALL=de_DE.UTF-8");
+    EXPECT_TRUE(IsValidJson(out)) << out;
+    // Distances are data-file texts and pass as written.
+    EXPECT_NE(out.find("\"distance\":\"2.5\""), std::string::npos) << out;
+}
+
+struct Outcome {
+    bool exited = false;  // false: ended by a signal
+    int status = 0;       // the exit code, or the signal
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the query tool in dir with its address space limited to limit bytes.
+Outcome RunLimited(const std::filesystem::path& dir, rlim_t limit) {
+    const std::string out = (dir / "query.out").string(), err = (dir / "query.err").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir.c_str()) != 0) std::_Exit(126);
+        const rlimit memory{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) std::_Exit(126);
+        ::execl(ARDENLO_QUERY_TOOL, ARDENLO_QUERY_TOOL, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    Outcome outcome;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return outcome;
+    outcome.exited = WIFEXITED(status);
+    outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    outcome.out = ReadAll(out);
+    outcome.err = ReadAll(err);
+    return outcome;
+}
+
+std::string WithoutTimings(const std::string& json) { return json.substr(0, json.find(",\"timings_ms\"")); }
+
+// The address-space limit rises in small steps from where the tool can barely start to where it
+// loads everything: at no step may it abort, and where the load ran out it says so and goes on.
+TEST_F(HotspotQueryTest, RunningOutOfMemoryWhileLoadingIsReportedAndTheToolGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
+    std::string hotspots = "100000|Dec 2026|\r\n";
+    for (int i = 0; i < 100000; ++i) {
+        const std::string n = std::to_string(i);
+        hotspots += "L" + n + "|Name " + n + "|3|1|" + n + " Main St||301|40|1|02134|m|7|Free|ssid" + n + "|2|b|\r\n";
+    }
+    const auto key = CurrentScrambleKey();
+    ASSERT_TRUE(key.has_value());
+    UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
+    Write("hotspots.txt", hotspots);
+
+    const Outcome full = RunLimited(m_dir, RLIM_INFINITY);
+    ASSERT_TRUE(full.exited && full.status == 0) << full.err;
+    ASSERT_NE(full.out.find("\"location_count\":100000,"), std::string::npos) << full.out.substr(0, 200);
+
+    bool reported = false, completed = false;
+    for (double limit = 16 << 20; limit < 4e9 && !completed; limit *= 1.08) {
+        SCOPED_TRACE("limit " + std::to_string(static_cast<long>(limit) >> 20) + " MiB");
+        const Outcome o = RunLimited(m_dir, static_cast<rlim_t>(limit));
+        ASSERT_TRUE(o.exited) << "ended by signal " << o.status << "; stderr:\n" << o.err;
+        EXPECT_EQ(o.err.find("terminate called"), std::string::npos) << o.err;
+        if (o.status == 0 && WithoutTimings(o.out) == WithoutTimings(full.out)) completed = true;
+        if (o.err.find("Error:  Failed to malloc ptr.\n") != std::string::npos ||
+            o.err.find("Error:  Not enough memory to read all of hotspots.txt") != std::string::npos) {
+            reported = true;
+            // It went on to the search and printed what it had.
+            EXPECT_TRUE(o.status == 0 || o.err.find("hotspot-query: not enough memory") != std::string::npos) << o.err;
+            if (o.status == 0) {
+                EXPECT_TRUE(IsValidJson(o.out)) << o.out.substr(0, 200);
+            }
+        }
+    }
+    EXPECT_TRUE(reported) << "no limit made the hotspot load run out of memory";
+    EXPECT_TRUE(completed) << "no limit let the whole load and search through";
 }
 
 TEST_F(HotspotQueryTest, TimingsNameEveryStep) {

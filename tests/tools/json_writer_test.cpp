@@ -1,8 +1,16 @@
 // The query tool's JSON writer: escaping, Latin-1 decoding and the placing of commas.
 #include "json_writer.h"
 
+#include <stdlib.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
+
+#include "tool_test_support.h"
 
 namespace {
 
@@ -45,6 +53,41 @@ TEST(JsonWriterTest, PlacesCommasAndColons) {
     json.Key("empty").BeginArray().EndArray();
     json.EndObject();
     EXPECT_EQ(out, R"({"n":-3,"list":[{"a":"x","b":true},{},7],"ms":1.500,"empty":[]})");
+}
+
+TEST(JsonWriterTest, NumbersAreJsonWhateverTheLocale) {
+    const std::string& dir = DecimalCommaLocaleDir();
+    ASSERT_FALSE(dir.empty()) << "localedef could not make de_DE.UTF-8 (Debian package locales)";
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5") << "the locale must write decimal commas for this test to mean anything";
+
+    std::string out;
+    JsonWriter json(out);
+    json.BeginArray();
+    for (const double value : {0.205, 1234.5, -2.25, 0.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        json.Number(value);
+    }
+    json.EndArray();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ::unsetenv("LOCPATH");
+    // JSON has no NaN or infinity: they become null.
+    EXPECT_EQ(out, "[0.205,1234.500,-2.250,0.000,null,null]");
+    EXPECT_TRUE(IsValidJson(out));
+}
+
+TEST(JsonCheckTest, TellsValidFromInvalid) {
+    for (const char* valid :
+         {"{}", "[]", "0", "-0.5e+3", "\"a\\u00e9\"", R"({"a":[1,2,{"b":null}],"c":true})", " [ 1 , 2 ] "}) {
+        EXPECT_TRUE(IsValidJson(valid)) << valid;
+    }
+    for (const char* invalid :
+         {"", "{", "[1,]", "{\"a\":0,205}", "01", "1.", ".5", "[1 2]", "{a:1}", "\"\t\"", "nul", "[1]]", "\"\\x\""}) {
+        EXPECT_FALSE(IsValidJson(invalid)) << invalid;
+    }
 }
 
 }  // namespace
