@@ -75,11 +75,26 @@ bool ProgressDialog::PaintedAsItStands() const {
            m_painted.fraction == gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(m_gauge->GetHandle()));
 }
 
+void ProgressDialog::PaintNow() {
+    // Waiting for the toolkit's next frame costs up to a frame per update; most updates can be laid
+    // out and painted at once, and the wait below is left only for what this does not settle (a
+    // window that is not mapped yet, say).
+    GtkWidget* top = static_cast<GtkWidget*>(GetHandle());
+    gtk_container_check_resize(GTK_CONTAINER(top));
+    if (GdkWindow* window = gtk_widget_get_window(top)) {
+        gdk_window_invalidate_rect(window, nullptr, TRUE);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_updates(window, TRUE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+}
+
 void ProgressDialog::ShowOnScreen() {
     if (!m_waitForScreen) return;
     // Repaint the whole dialog, so that what was painted before counts for nothing.
     m_painted = Painted();
     Refresh();
+    PaintNow();
     // Only window events run meanwhile, as in the library's own updates: no input, no idle work.
     const wxLongLong deadline = wxGetLocalTimeMillis() + PaintWaitLimitMs;
     while (!PaintedAsItStands()) {

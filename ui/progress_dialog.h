@@ -24,6 +24,7 @@ private:
     // (its window not mapped, say) is not waited for again.
     static constexpr int PaintWaitLimitMs = 500;
 
+    void PaintNow();
     void ShowOnScreen();
     bool PaintedAsItStands() const;
 
