@@ -1,0 +1,20 @@
+// Huge-page backed memory for the store's large arrays.
+#include "big_allocator.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace {
+constexpr size_t HugePage = size_t{2} << 20;
+}
+
+void* AllocateBigArray(size_t bytes) {
+    if (bytes < 4 * HugePage) return std::malloc(bytes);
+    const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* array = std::aligned_alloc(HugePage, rounded);
+    if (array != nullptr) ::madvise(array, rounded, MADV_HUGEPAGE);
+    return array;
+}
+
+void FreeBigArray(void* array) { std::free(array); }
