@@ -10,7 +10,8 @@ constexpr size_t HugePage = size_t{2} << 20;
 }
 
 void* AllocateBigArray(size_t bytes) {
-    if (bytes < 4 * HugePage) return std::malloc(bytes);
+    // From one huge page on: a fault per 4 KB page costs more than the rounding up wastes.
+    if (bytes < HugePage) return std::malloc(bytes);
     const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
     void* array = std::aligned_alloc(HugePage, rounded);
     if (array != nullptr) ::madvise(array, rounded, MADV_HUGEPAGE);

@@ -45,28 +45,6 @@ void LoadStateDistances() {
 
 void BuildLocationIndex() {
     const auto& records = AllLocations.records;
-    const size_t count = records.size();
-    LocationRecordHash.Reserve(LocationRecordHash.size() + count);
-    // The index is far bigger than the cache and the ids lie far apart in the hotspot text, so each
-    // record would wait twice for memory: its id is asked for Ahead records before its hash is
-    // worked out, and its bucket Ahead records before it is entered.
-    constexpr size_t Ahead = 8;
-    struct Pending {
-        uint64_t hash;
-        std::string_view id;
-    } pending[Ahead];
-    const auto hashAt = [&](size_t i) {
-        const std::string_view id(Text(records[i].id));
-        const uint64_t hash = HashText(id);
-        LocationRecordHash.Prefetch(hash);
-        pending[i % Ahead] = {hash, id};
-    };
-    for (size_t i = 0; i < std::min(count, 2 * Ahead); ++i) __builtin_prefetch(Text(records[i].id));
-    for (size_t i = 0; i < std::min(count, Ahead); ++i) hashAt(i);
-    for (size_t i = 0; i < count; ++i) {
-        const Pending now = pending[i % Ahead];
-        if (i + 2 * Ahead < count) __builtin_prefetch(Text(records[i + 2 * Ahead].id));
-        if (i + Ahead < count) hashAt(i + Ahead);
-        LocationRecordHash.AssignHashed(now.hash, records[i].id, now.id, &records[i]);
-    }
+    LocationRecordHash.AssignEach(
+        records.size(), [&](size_t i) { return records[i].id; }, [&](size_t i) { return &records[i]; });
 }

@@ -3,6 +3,7 @@
 // few places of a table.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -172,6 +173,35 @@ public:
         }
     }
     void Prefetch(uint64_t hash) const { m_table.Prefetch(hash); }
+
+    // Assign of count keys in order, keyAt(i) and valueAt(i) giving the i-th: a later value of a
+    // key replaces an earlier one. For big indexes filled at once: each key's text is asked for
+    // 2 * Ahead keys before its hash is worked out, and its bucket Ahead keys before it is entered,
+    // so that most of the waits for memory overlap.
+    template <class KeyAt, class ValueAt>
+    void AssignEach(size_t count, KeyAt keyAt, ValueAt valueAt) {
+        constexpr size_t Ahead = 8;
+        struct Pending {
+            uint64_t hash;
+            TextRef key;
+            std::string_view text;
+        } pending[Ahead];
+        const auto hashAt = [&](size_t i) {
+            const TextRef key = keyAt(i);
+            const std::string_view text(key);
+            pending[i % Ahead] = {HashText(text), key, text};
+            m_table.Prefetch(pending[i % Ahead].hash);
+        };
+        Reserve(size() + count);
+        for (size_t i = 0; i < std::min(count, 2 * Ahead); ++i) __builtin_prefetch(Text(keyAt(i)));
+        for (size_t i = 0; i < std::min(count, Ahead); ++i) hashAt(i);
+        for (size_t i = 0; i < count; ++i) {
+            const Pending now = pending[i % Ahead];
+            if (i + 2 * Ahead < count) __builtin_prefetch(Text(keyAt(i + 2 * Ahead)));
+            if (i + Ahead < count) hashAt(i + Ahead);
+            AssignHashed(now.hash, now.key, now.text, valueAt(i));
+        }
+    }
 
     // A lookup that leaves the index as it is; null when the key is absent.
     const V* Find(Text key) const { return Find(std::string_view(key)); }

@@ -1,5 +1,6 @@
 // Times the loads of a data directory and prints the figures with the memory they take.
-//   bench_load DIR               the lookup tables, then hotspots.txt end to end; peak memory
+//   bench_load DIR               the lookup tables, then hotspots.txt end to end; peak memory;
+//                                then the name indexes that the main window fills
 //   bench_load DIR --parse-only  unscrambling and parsing alone, the file read outside the clock
 //   bench_load DIR --centroids   after the start-up load: the location index, each centroid table
 //                                and the first postal radius search's store work (location index,
@@ -19,6 +20,7 @@
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "lookup_loaders.h"
+#include "name_indexes.h"
 #include "radius_search.h"
 #include "scramble_key.h"
 #include "tables.h"
@@ -169,10 +171,14 @@ int main(int argc, char** argv) {
     LoadLocationFile();
     const double hotspots = SecondsSince(start);
     const double peak = PeakMiB();
+    start = Clock::now();
+    FillNameIndexes();
+    const double names = SecondsSince(start);
     std::printf("lookup tables: %.3f s\n", tables);
     std::printf("hotspots.txt: %.1f MiB, %d hotspots announced, %d locations\n", fileMiB, HotspotCount,
                 AllLocations.Count());
     std::printf("read+unscramble+parse: %.3f s, %.0f MiB/s\n", hotspots, fileMiB / hotspots);
     std::printf("peak memory: %.1f MiB (%.2f x the file)\n", peak, peak / fileMiB);
+    std::printf("name indexes of the main window: %.3f s\n", names);
     return 0;
 }
