@@ -150,18 +150,12 @@ void ParseLocationData(char* text, long length) {
     DataDateText = date;
 
     TextRef lastNewId;  // the empty text: a first record with an empty id continues nothing
-    uint64_t lastNewHash = HashText(Text(lastNewId));
     for (;;) {
         TextRef f[FieldsPerRecord];
         if (!fields.Next(f[0])) break;
         // The text ends at the first NUL, so a field holds only the bytes before one.
         const bool newLocation = !SameText(lastNewId, f[0]);
-        if (newLocation) {
-            lastNewId = f[0];
-            // The id's bucket in the provider map's index is fetched while the record is read.
-            lastNewHash = HashText(Text(lastNewId));
-            TheLocationProviderMap.Prefetch(lastNewHash);
-        }
+        if (newLocation) lastNewId = f[0];
         int n = 1;
         while (n < FieldsPerRecord && fields.Next(f[n])) ++n;
         if (newLocation) {
@@ -182,7 +176,7 @@ void ParseLocationData(char* text, long length) {
             record.paymentCode = f[14];
         }
         if (n < FieldsPerRecord) break;
-        TheLocationProviderMap.AddHashed(lastNewId, lastNewHash, ProviderRow{f[11], f[13], f[15], f[14], f[12]});
+        TheLocationProviderMap.Add(lastNewId, ProviderRow{f[11], f[13], f[15], f[14], f[12]});
     }
 }
 

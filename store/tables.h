@@ -27,6 +27,9 @@ struct LocationRecord {
     TextRef paymentCode;
 };
 
+// Records, rows and pairs are what a full database holds millions of.
+static_assert(sizeof(LocationRecord) == 13 * sizeof(TextRef));
+
 // A field of LocationRecord, for code that picks the field by key.
 using LocationField = TextRef LocationRecord::*;
 
@@ -38,6 +41,7 @@ struct DistancePair {
     TextRef locationId;
     TextRef distance;
 };
+static_assert(sizeof(ProviderRow) == 5 * sizeof(TextRef) && sizeof(DistancePair) == 2 * sizeof(TextRef));
 
 struct ProviderEntry {
     Text id;

@@ -316,21 +316,18 @@ public:
 
     // Appends row under key.
     void Add(TextRef key, const Row& row) {
-        if (StartsRun(key)) StartRun(key, HashText(Text(key)));
+        // Rows of one key mostly arrive together, often under the very same key text.
+        if (m_runs.empty() || (m_runs.back().key.Offset() != key.Offset() && !SameText(m_runs.back().key, key))) {
+            StartRun(key);
+        }
         m_rows.push_back(row);
     }
-    // Add, for a key whose HashText the caller has worked out, and its bucket asked for with
-    // Prefetch, while it read the row: the index is far bigger than the cache.
-    void AddHashed(TextRef key, uint64_t hash, const Row& row) {
-        if (StartsRun(key)) StartRun(key, hash);
-        m_rows.push_back(row);
-    }
-    void Prefetch(uint64_t hash) const { m_index.Prefetch(hash); }
 
     // An absent key reads as a key with no rows.
     RowList Find(Text key) const { return Find(std::string_view(key)); }
     RowList Find(TextRef key) const { return Find(std::string_view(key)); }
     RowList Find(std::string_view key) const {
+        EnterPending();
         key = KeyText(key);
         return RowList(this, m_index.Find(HashText(key), SameAs(key)));
     }
@@ -338,7 +335,10 @@ public:
     bool Contains(TextRef key) const { return !Find(key).empty(); }
     bool Contains(std::string_view key) const { return !Find(key).empty(); }
 
-    size_t KeyCount() const { return m_index.Size(); }
+    size_t KeyCount() const {
+        EnterPending();
+        return m_index.Size();
+    }
     size_t RowCount() const { return m_rows.size(); }
     void ReserveRows(size_t rows) { m_rows.reserve(rows); }
     // Room for this many rows, and for as many runs, which is the most they can bring; the key
@@ -350,18 +350,43 @@ public:
     }
 
 private:
-    // Rows of one key mostly arrive together, often under the very same key text.
-    bool StartsRun(TextRef key) const {
-        return m_runs.empty() || (m_runs.back().key.Offset() != key.Offset() && !SameText(m_runs.back().key, key));
-    }
-
-    // A new run, entered into the index at once: its key's text was just read and is at hand.
-    void StartRun(TextRef key, uint64_t hash) {
+    // A new run. Its key's hash is worked out now, while the text is at hand, and its bucket is
+    // asked for; the run enters the index Lag runs later, when the bucket has arrived: the index is
+    // far bigger than the cache, and a load would otherwise wait for memory at every new key.
+    void StartRun(TextRef key) {
         const auto r = static_cast<uint32_t>(m_runs.size());
         m_runs.push_back({static_cast<uint32_t>(m_rows.size()), key});
         if (!m_next.empty()) m_next.push_back(NoRun);
+        const uint64_t hash = HashText(Text(key));
+        m_index.Prefetch(hash);
+        if (m_pendingCount == Lag) {
+            Enter(m_pending[m_pendingFirst]);
+            m_pendingFirst = (m_pendingFirst + 1) % Lag;
+            --m_pendingCount;
+        }
+        m_pending[(m_pendingFirst + m_pendingCount) % Lag] = {r, hash};
+        ++m_pendingCount;
+    }
+
+    // Enters the runs still waiting, in order; every lookup does it first.
+    void EnterPending() const {
+        for (; m_pendingCount > 0; --m_pendingCount) {
+            Enter(m_pending[m_pendingFirst]);
+            m_pendingFirst = (m_pendingFirst + 1) % Lag;
+        }
+    }
+
+    struct PendingRun {
+        uint32_t run;
+        uint64_t hash;
+    };
+    static constexpr size_t Lag = 16;
+
+    // A run enters under its key: as the key's only run, or as the last of its key's runs.
+    void Enter(PendingRun pending) const {
+        const uint32_t r = pending.run;
         bool added = false;
-        uint32_t& last = m_index.FindOrAdd(hash, r, &added, SameAs(std::string_view(key)));
+        uint32_t& last = m_index.FindOrAdd(pending.hash, r, &added, SameAs(std::string_view(m_runs[r].key)));
         if (added) return;
         // The runs of a key form a ring through m_next: the last run leads back to the first.
         if (m_next.empty()) m_next.assign(m_runs.size(), NoRun);
@@ -381,9 +406,13 @@ private:
         return [this, key](uint32_t run) { return SameKey(m_runs[run].key, key); };
     }
 
-    BigVector<Row> m_rows;     // in order of arrival
-    BigVector<Run> m_runs;     // in order of arrival; each holds its rows up to the next run's first
-    detail::KeyTable m_index;  // each key's last run
-    // Only keys that come back after others need a link from run to run.
-    BigVector<uint32_t> m_next;
+    BigVector<Row> m_rows;  // in order of arrival
+    BigVector<Run> m_runs;  // in order of arrival; each holds its rows up to the next run's first
+    // The key index, brought up to date by every lookup: each key's last run, and for keys that come
+    // back after others, the links from run to run.
+    mutable detail::KeyTable m_index;
+    mutable BigVector<uint32_t> m_next;
+    mutable PendingRun m_pending[Lag] = {};
+    mutable size_t m_pendingFirst = 0;
+    mutable size_t m_pendingCount = 0;
 };

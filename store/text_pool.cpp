@@ -37,7 +37,8 @@ size_t size = 1;
 namespace {
 
 constexpr size_t HugePage = size_t{2} << 20;
-constexpr size_t FullSize = size_t{1} << 32;  // every offset fits in 32 bits
+constexpr size_t FullSize = size_t{1} << 32;
+static_assert(FullSize - 1 == UINT32_MAX, "every offset of the space fits in 32 bits");
 constexpr size_t SmallestSpace = size_t{4} << 20;
 #if defined(ARDENLO_ASAN)
 // A poisoned gap after every allocation, so that reading past a text's buffer is caught as it
@@ -117,33 +118,45 @@ bool Reserve(Space& space) {
     return false;
 }
 
-// Room for size bytes at an offset that is a multiple of align, or null.
-char* Allocate(size_t bytes, size_t align, size_t keepFree) {
-    Space& space = TheSpace();
-    if (!Reserve(space)) return nullptr;
-    const size_t start = RoundUp(space.used + Redzone, align);
-    const size_t room = text_space::size > keepFree ? text_space::size - keepFree : 0;
-    if (start > room || bytes > room - start) return nullptr;
-    if (!Commit(space, start + bytes)) return nullptr;
-    space.used = start + bytes;
-    Unpoison(space.base + start, bytes);
-    return space.base + start;
+enum class Outcome { Done, NoRoom, NoMemory };
+
+// The offset where bytes at a multiple of align would start, and the end of the room for them.
+struct Place {
+    size_t start;
+    size_t room;
+};
+Place PlaceFor(const Space& space, size_t align, size_t keepFree) {
+    return {RoundUp(space.used + Redzone, align), text_space::size > keepFree ? text_space::size - keepFree : 0};
 }
+
+// Room for bytes at an offset that is a multiple of align, leaving keepFree bytes at the end.
+Outcome Allocate(size_t bytes, size_t align, size_t keepFree, char** memory) {
+    Space& space = TheSpace();
+    if (!Reserve(space)) return Outcome::NoMemory;
+    const Place place = PlaceFor(space, align, keepFree);
+    if (place.start > place.room || bytes > place.room - place.start) return Outcome::NoRoom;
+    if (!Commit(space, place.start + bytes)) return Outcome::NoMemory;
+    space.used = place.start + bytes;
+    Unpoison(space.base + place.start, bytes);
+    *memory = space.base + place.start;
+    return Outcome::Done;
+}
+
+// Big buffers start on a huge page; they leave a little room for the texts that searches copy.
+size_t BufferAlign(size_t bytes) { return bytes >= 4 * HugePage ? HugePage : 16; }
+size_t KeptForTexts() { return std::min(text_space::size / 16, size_t{16} << 20); }
 
 }  // namespace
 
 char* AllocateTextBuffer(size_t bytes) {
     Space& space = TheSpace();
-    // Big buffers start on a huge page; they leave a little room for the texts that searches copy.
-    const size_t align = bytes >= 4 * HugePage ? HugePage : 16;
-    char* buffer = Allocate(bytes, align, std::min(text_space::size / 16, size_t{16} << 20));
-    if (buffer == nullptr) {
-        if (space.base != nullptr && bytes > text_space::size / 2) {
-            std::fprintf(stderr, "Error:  %zu bytes of data are more than the program can hold (%zu MiB of text).\n",
-                         bytes, text_space::size >> 20);
-        }
-        return nullptr;
+    char* buffer = nullptr;
+    const Outcome outcome = Allocate(bytes, BufferAlign(bytes), KeptForTexts(), &buffer);
+    if (outcome == Outcome::NoRoom) {
+        std::fprintf(stderr, "Error:  %zu bytes of data do not fit in the %zu MiB that the program keeps for texts.\n",
+                     bytes, text_space::size >> 20);
     }
+    if (outcome != Outcome::Done) return nullptr;
     const auto start = static_cast<size_t>(buffer - space.base);
     space.buffers.push_back({start, start + bytes});
     return buffer;
@@ -191,11 +204,18 @@ Text StoreText(std::string_view text) {
     const size_t length =
         nul == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(nul) - text.data());
     if (length == 0) return text_space::base;
-    char* copy = Allocate(length + 1, 1, 0);
-    if (copy == nullptr) throw std::bad_alloc();
+    char* copy = nullptr;
+    if (Allocate(length + 1, 1, 0, &copy) != Outcome::Done) throw std::bad_alloc();
     std::memcpy(copy, text.data(), length);
     copy[length] = '\0';
     return copy;
+}
+
+size_t LargestTextBufferForTesting() {
+    Space& space = TheSpace();
+    if (!Reserve(space)) return 0;
+    const Place place = PlaceFor(space, 16, KeptForTexts());
+    return place.start < place.room ? std::min(place.room - place.start, 4 * HugePage - 1) : 0;
 }
 
 void SetTextSpaceLimitForTesting(size_t bytes) {

@@ -37,6 +37,8 @@ void ReleaseTextPool();
 // there is no room.
 Text StoreText(std::string_view text);
 
+// For tests: the largest buffer below 8 MiB that AllocateTextBuffer would give now.
+size_t LargestTextBufferForTesting();
 // For tests: lets the space end after the given number of bytes (0 restores the full size), so
 // that the boundary of what can be held shows without gigabytes of data. Releases the space first.
 void SetTextSpaceLimitForTesting(size_t bytes);
