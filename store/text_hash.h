@@ -24,12 +24,14 @@ inline bool SameText(Text a, Text b) {
 
 // A key as a text reads it: up to its first NUL.
 inline std::string_view KeyText(std::string_view key) {
+    if (key.empty()) return key;
     const void* nul = std::memchr(key.data(), '\0', key.size());
     return nul == nullptr ? key : key.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - key.data()));
 }
 
 // A stored text equals key (which holds no NUL), byte for byte.
 inline bool SameKey(Text stored, std::string_view key) {
+    if (key.empty()) return *stored == '\0';
     return std::strncmp(stored, key.data(), key.size()) == 0 && stored[key.size()] == '\0';
 }
 
@@ -113,17 +115,20 @@ private:
         int bits = 0;
         while (keys * 4 > buckets * 3) buckets *= 2;
         while ((size_t{1} << bits) < buckets) ++bits;
-        BigVector<Bucket> old;
-        old.swap(m_buckets);
-        m_buckets.assign(buckets, Bucket{None, 0});
-        m_mask = buckets - 1;
-        m_shift = 32 - bits;
-        for (const Bucket& bucket : old) {
+        // The new table is complete before it replaces the old one, so running out of memory here
+        // leaves the table as it was.
+        BigVector<Bucket> grown(buckets, Bucket{None, 0});
+        const size_t mask = buckets - 1;
+        const int shift = 32 - bits;
+        for (const Bucket& bucket : m_buckets) {
             if (bucket.slot == None) continue;
-            size_t i = bucket.tag >> m_shift;
-            while (m_buckets[i].slot != None) i = (i + 1) & m_mask;
-            m_buckets[i] = bucket;
+            size_t i = bucket.tag >> shift;
+            while (grown[i].slot != None) i = (i + 1) & mask;
+            grown[i] = bucket;
         }
+        m_buckets.swap(grown);
+        m_mask = mask;
+        m_shift = shift;
     }
 
     BigVector<Bucket> m_buckets;
@@ -145,12 +150,16 @@ public:
     V& operator[](TextRef key) { return (*this)[std::string_view(key)]; }
     V& operator[](std::string_view key) {
         key = KeyText(key);
+        const uint64_t hash = HashText(key);
+        const uint32_t found = m_table.Find(hash, Same(key));
+        if (found != detail::KeyTable::None) return m_values[found];
+        // Everything that can run out of memory comes before the key enters.
+        const TextRef copy(StoreText(key));
+        MakeRoomForOne();
         bool added = false;
-        const uint32_t slot = m_table.FindOrAdd(HashText(key), static_cast<uint32_t>(m_keys.size()), &added, Same(key));
-        if (added) {
-            m_keys.push_back(TextRef(StoreText(key)));
-            m_values.push_back(m_empty);
-        }
+        const uint32_t slot = m_table.FindOrAdd(hash, static_cast<uint32_t>(m_keys.size()), &added, Same(key));
+        m_keys.push_back(copy);
+        m_values.push_back(m_empty);
         return m_values[slot];
     }
 
@@ -163,6 +172,7 @@ public:
 
     // Assign of key, whose text is text and whose HashText is hash, for loops that prefetch.
     void AssignHashed(uint64_t hash, TextRef key, std::string_view text, const V& value) {
+        MakeRoomForOne();
         bool added = false;
         const uint32_t slot = m_table.FindOrAdd(hash, static_cast<uint32_t>(m_keys.size()), &added, Same(text));
         if (added) {
@@ -222,6 +232,12 @@ public:
 private:
     auto Same(std::string_view key) const {
         return [this, key](uint32_t slot) { return SameKey(m_keys[slot], key); };
+    }
+    // Room for one more key in every part, so that entering it cannot fail half done.
+    void MakeRoomForOne() {
+        m_table.Reserve(m_keys.size() + 1);
+        if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(16, 2 * m_keys.capacity()));
+        if (m_values.size() == m_values.capacity()) m_values.reserve(std::max<size_t>(16, 2 * m_values.capacity()));
     }
 
     detail::KeyTable m_table;
@@ -314,13 +330,30 @@ public:
         uint32_t m_lastRun = NoRun;
     };
 
-    // Appends row under key.
+    // Appends row under key. Running out of memory leaves the map as it was.
     void Add(TextRef key, const Row& row) {
         // Rows of one key mostly arrive together, often under the very same key text.
-        if (m_runs.empty() || (m_runs.back().key.Offset() != key.Offset() && !SameText(m_runs.back().key, key))) {
-            StartRun(key);
-        }
+        const bool starts =
+            m_runs.empty() || (m_runs.back().key.Offset() != key.Offset() && !SameText(m_runs.back().key, key));
+        if (starts && m_pendingCount == Lag) EnterOldest();
         m_rows.push_back(row);
+        if (!starts) return;
+        const size_t runs = m_runs.size();
+        try {
+            m_runs.push_back({static_cast<uint32_t>(m_rows.size() - 1), key});
+            if (!m_next.empty()) m_next.push_back(NoRun);
+        } catch (...) {
+            m_runs.resize(runs);
+            m_rows.pop_back();
+            throw;
+        }
+        // The key's hash is worked out now, while its text is at hand, and its bucket is asked
+        // for; the run enters the index Lag runs later, when the bucket has arrived: the index is
+        // far bigger than the cache, and a load would otherwise wait for memory at every new key.
+        const uint64_t hash = HashText(Text(key));
+        m_index.Prefetch(hash);
+        m_pending[(m_pendingFirst + m_pendingCount) % Lag] = {static_cast<uint32_t>(runs), hash};
+        ++m_pendingCount;
     }
 
     // An absent key reads as a key with no rows.
@@ -350,30 +383,14 @@ public:
     }
 
 private:
-    // A new run. Its key's hash is worked out now, while the text is at hand, and its bucket is
-    // asked for; the run enters the index Lag runs later, when the bucket has arrived: the index is
-    // far bigger than the cache, and a load would otherwise wait for memory at every new key.
-    void StartRun(TextRef key) {
-        const auto r = static_cast<uint32_t>(m_runs.size());
-        m_runs.push_back({static_cast<uint32_t>(m_rows.size()), key});
-        if (!m_next.empty()) m_next.push_back(NoRun);
-        const uint64_t hash = HashText(Text(key));
-        m_index.Prefetch(hash);
-        if (m_pendingCount == Lag) {
-            Enter(m_pending[m_pendingFirst]);
-            m_pendingFirst = (m_pendingFirst + 1) % Lag;
-            --m_pendingCount;
-        }
-        m_pending[(m_pendingFirst + m_pendingCount) % Lag] = {r, hash};
-        ++m_pendingCount;
-    }
-
     // Enters the runs still waiting, in order; every lookup does it first.
     void EnterPending() const {
-        for (; m_pendingCount > 0; --m_pendingCount) {
-            Enter(m_pending[m_pendingFirst]);
-            m_pendingFirst = (m_pendingFirst + 1) % Lag;
-        }
+        while (m_pendingCount > 0) EnterOldest();
+    }
+    void EnterOldest() const {
+        Enter(m_pending[m_pendingFirst]);
+        m_pendingFirst = (m_pendingFirst + 1) % Lag;
+        --m_pendingCount;
     }
 
     struct PendingRun {
@@ -382,7 +399,8 @@ private:
     };
     static constexpr size_t Lag = 16;
 
-    // A run enters under its key: as the key's only run, or as the last of its key's runs.
+    // A run enters under its key: as the key's only run, or as the last of its key's runs. Running
+    // out of memory leaves the index as it was, and the run waiting.
     void Enter(PendingRun pending) const {
         const uint32_t r = pending.run;
         bool added = false;

@@ -103,8 +103,6 @@ bool Reserve(Space& space) {
         if (range == MAP_FAILED) continue;
         space.base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(range), HugePage));
         space.reserved = want;
-        // Page faults dominate filling a file's buffer; huge pages take them 2 MB at a time.
-        ::madvise(space.base, want, MADV_HUGEPAGE);
         if (!Commit(space, 1)) {
             ::munmap(range, want + HugePage);
             space.base = nullptr;
@@ -157,6 +155,8 @@ char* AllocateTextBuffer(size_t bytes) {
                      bytes, text_space::size >> 20);
     }
     if (outcome != Outcome::Done) return nullptr;
+    // Page faults dominate filling a big file's buffer; huge pages take them 2 MB at a time.
+    if (BufferAlign(bytes) == HugePage) ::madvise(buffer, RoundUp(bytes, HugePage), MADV_HUGEPAGE);
     const auto start = static_cast<size_t>(buffer - space.base);
     space.buffers.push_back({start, start + bytes});
     return buffer;
@@ -200,12 +200,14 @@ void ReleaseTextPool() {
 }
 
 Text StoreText(std::string_view text) {
+    if (text.empty()) return text_space::base;
     const void* nul = std::memchr(text.data(), '\0', text.size());
     const size_t length =
         nul == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(nul) - text.data());
     if (length == 0) return text_space::base;
     char* copy = nullptr;
-    if (Allocate(length + 1, 1, 0, &copy) != Outcome::Done) throw std::bad_alloc();
+    // Under the address sanitizer a copy starts on a granule of its shadow, after its redzone.
+    if (Allocate(length + 1, Redzone > 0 ? 8 : 1, 0, &copy) != Outcome::Done) throw std::bad_alloc();
     std::memcpy(copy, text.data(), length);
     copy[length] = '\0';
     return copy;

@@ -28,7 +28,8 @@ inline bool InTextSpace(const char* text) {
 char* AllocateTextBuffer(size_t size);
 // Gives a buffer's memory back; its texts must no longer be referred to.
 void FreeTextBuffer(char* buffer);
-// Kept for the loaders' sake: buffers of the space stay until ReleaseTextPool anyway.
+// Takes a buffer that did not come from AllocateTextBuffer; those of the space stay until
+// ReleaseTextPool anyway.
 void KeepInTextPool(char* buffer);
 // Only for tests and tools that load the store again: every stored text dies with it.
 void ReleaseTextPool();
@@ -50,7 +51,7 @@ public:
     constexpr TextRef() = default;
     // A text of the space takes its offset; any other text is copied into the space first, so a
     // reference never outlives its text. Null reads as the empty text.
-    TextRef(Text text) : m_offset(OffsetOf(text)) {}  // NOLINT: converting on purpose
+    TextRef(Text text) : m_offset(OffsetOf(text)) {}
 
     static TextRef AtOffset(uint32_t offset) {
         TextRef ref;
@@ -58,8 +59,9 @@ public:
         return ref;
     }
 
-    operator Text() const { return text_space::base + m_offset; }  // NOLINT: reads as a text
-    operator std::string_view() const { return Text(*this); }      // NOLINT: reads as a text
+    // Reads as a text wherever one is asked for, so the code that reads records stays as it was.
+    operator Text() const { return text_space::base + m_offset; }
+    operator std::string_view() const { return Text(*this); }
     uint32_t Offset() const { return m_offset; }
 
 private:

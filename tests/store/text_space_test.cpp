@@ -69,6 +69,12 @@ TEST_F(TextSpaceTest, CopiesFillTheSpaceToItsEndThenThrow) {
     ASSERT_GT(kept.size(), 100u);
     for (const auto& [ref, text] : kept) ASSERT_EQ(S(ref), text);
     EXPECT_LE(kept.back().first.Offset() + kept.back().second.size() + 1, size_t{64} << 10);
+    // An index that cannot copy a new key stays as it was.
+    CityNameHash.Assign(kept[0].first, "first");
+    EXPECT_THROW(CityNameHash["a key that no longer fits anywhere"], std::bad_alloc);
+    EXPECT_EQ(CityNameHash.size(), 1u);
+    EXPECT_EQ(CityNameHash.Find("a key that no longer fits anywhere"), nullptr);
+    EXPECT_EQ(S(CityNameHash[kept[0].second]), "first");
     // A reset of the store gives the room back.
     ResetStore();
     EXPECT_EQ(S(StoreText("again")), "again");
