@@ -57,6 +57,7 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 struct Buffer {
     size_t start;
     size_t end;
+    size_t usedBefore;  // where the space was filled to before the buffer
 };
 
 struct Space {
@@ -148,6 +149,7 @@ size_t KeptForTexts() { return std::min(text_space::size / 16, size_t{16} << 20)
 
 char* AllocateTextBuffer(size_t bytes) {
     Space& space = TheSpace();
+    const size_t usedBefore = space.used;
     char* buffer = nullptr;
     const Outcome outcome = Allocate(bytes, BufferAlign(bytes), KeptForTexts(), &buffer);
     if (outcome == Outcome::NoRoom) {
@@ -158,7 +160,7 @@ char* AllocateTextBuffer(size_t bytes) {
     // Page faults dominate filling a big file's buffer; huge pages take them 2 MB at a time.
     if (BufferAlign(bytes) == HugePage) ::madvise(buffer, RoundUp(bytes, HugePage), MADV_HUGEPAGE);
     const auto start = static_cast<size_t>(buffer - space.base);
-    space.buffers.push_back({start, start + bytes});
+    space.buffers.push_back({start, start + bytes, usedBefore});
     return buffer;
 }
 
@@ -176,7 +178,7 @@ void FreeTextBuffer(char* buffer) {
     const Buffer freed = *found;
     space.buffers.erase(found);
     Poison(buffer, freed.end - freed.start);
-    if (freed.end == space.used) space.used = freed.start;
+    if (freed.end == space.used) space.used = freed.usedBefore;
     // The whole pages inside the buffer go back to the system; their addresses stay reserved.
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     const size_t first = RoundUp(freed.start, page);

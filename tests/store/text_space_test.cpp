@@ -69,6 +69,11 @@ TEST_F(TextSpaceTest, CopiesFillTheSpaceToItsEndThenThrow) {
     ASSERT_GT(kept.size(), 100u);
     for (const auto& [ref, text] : kept) ASSERT_EQ(S(ref), text);
     EXPECT_LE(kept.back().first.Offset() + kept.back().second.size() + 1, size_t{64} << 10);
+    // Then the last bytes, with the shortest texts there are.
+    try {
+        for (;;) StoreText("x");
+    } catch (const std::bad_alloc&) {
+    }
     // An index that cannot copy a new key stays as it was.
     CityNameHash.Assign(kept[0].first, "first");
     EXPECT_THROW(CityNameHash["a key that no longer fits anywhere"], std::bad_alloc);
