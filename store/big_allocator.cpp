@@ -14,7 +14,9 @@ void* AllocateBigArray(size_t bytes) {
     if (bytes < HugePage) return std::malloc(bytes);
     const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
     void* array = std::aligned_alloc(HugePage, rounded);
-    if (array != nullptr) ::madvise(array, rounded, MADV_HUGEPAGE);
+    // Only the whole huge pages inside the array: a huge page at its end would be zeroed and kept
+    // whole for the few bytes the array has there.
+    if (array != nullptr) ::madvise(array, bytes / HugePage * HugePage, MADV_HUGEPAGE);
     return array;
 }
 

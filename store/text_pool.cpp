@@ -158,7 +158,7 @@ char* AllocateTextBuffer(size_t bytes) {
     }
     if (outcome != Outcome::Done) return nullptr;
     // Page faults dominate filling a big file's buffer; huge pages take them 2 MB at a time.
-    if (BufferAlign(bytes) == HugePage) ::madvise(buffer, RoundUp(bytes, HugePage), MADV_HUGEPAGE);
+    if (BufferAlign(bytes) == HugePage) ::madvise(buffer, bytes / HugePage * HugePage, MADV_HUGEPAGE);
     const auto start = static_cast<size_t>(buffer - space.base);
     space.buffers.push_back({start, start + bytes, usedBefore});
     return buffer;
