@@ -176,7 +176,7 @@ void ParseLocationData(char* text, long length) {
             record.paymentCode = f[14];
         }
         if (n < FieldsPerRecord) break;
-        TheLocationProviderMap.Add(lastNewId, ProviderRow{f[11], f[13], f[15], f[14], f[12]});
+        TheLocationProviderMap.AddProvider(lastNewId, f[11], f[13], f[15], f[14], f[12]);
     }
 }
 

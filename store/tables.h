@@ -90,6 +90,11 @@ public:
     void AddProvider(Text locationId, Text providerId, Text ssid, Text connectionCode, Text paymentCode, Text pricing) {
         Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
     }
+    // The same for texts of the text space, as the hotspot reader holds them.
+    void AddProvider(TextRef locationId, TextRef providerId, TextRef ssid, TextRef connectionCode, TextRef paymentCode,
+                     TextRef pricing) {
+        Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
+    }
 };
 
 class PostalDistanceMap : public TextMultiMap<DistancePair> {
