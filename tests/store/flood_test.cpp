@@ -15,9 +15,9 @@
 namespace {
 
 // Enough ids that one probe run through all of them costs many times a normal load.
-constexpr int IdCount = 40000;
+constexpr int IdCount = 50000;
 // Far above what a loaded machine makes of equal work, far below what a flooded table costs.
-constexpr double MostRatio = 5.0;
+constexpr double MostRatio = 4.0;
 
 double SecondsOf(const std::function<void()>& step) {
     const auto start = std::chrono::steady_clock::now();
@@ -60,11 +60,14 @@ TEST_F(FloodTest, FloodingIdsLoadAndIndexAboutAsFastAsOrdinaryOnes) {
             EXPECT_EQ(c.keys(), static_cast<size_t>(IdCount));
             return seconds;
         };
+        // The fastest of a few tries of each, taken in turns: a busy machine only ever slows a try
+        // down, and both kinds see the same spells of it.
         double ordinary = run("ordinary");
-        for (int i = 0; i < 4; ++i) ordinary = std::min(ordinary, run("ordinary"));
-        // The fastest of a few tries: a busy machine only ever slows a try down.
         double flood = run("flood");
-        for (int i = 0; i < 4 && flood > MostRatio * ordinary; ++i) flood = std::min(flood, run("flood"));
+        for (int i = 0; i < 4 && flood > MostRatio * ordinary; ++i) {
+            ordinary = std::min(ordinary, run("ordinary"));
+            flood = std::min(flood, run("flood"));
+        }
         EXPECT_LE(flood, MostRatio * ordinary) << "flooding ids " << flood << " s, ordinary ids " << ordinary << " s";
     }
     std::filesystem::current_path(m_dir);
