@@ -2,10 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
-#include "text_pool.h"
+// Null when memory runs out. Large arrays start on a huge page and ask for huge pages.
+void* AllocateBigArray(size_t bytes);
+void FreeBigArray(void* array);
+// Lets tests run out of memory on purpose: an array allocation for which it returns true fails.
+// The program never sets it.
+extern bool (*BigArrayAllocationFails)(size_t bytes);
 
 // First-touch page faults dominate filling arrays of a hundred megabytes; huge pages take
 // them in 2 MB steps instead of 4 KB ones. Small arrays go to malloc as usual.
@@ -19,11 +25,11 @@ struct BigAllocator {
 
     T* allocate(size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        char* memory = AllocateTextBuffer(n * sizeof(T));
+        void* memory = AllocateBigArray(n * sizeof(T));
         if (memory == nullptr) throw std::bad_alloc();
-        return reinterpret_cast<T*>(memory);
+        return static_cast<T*>(memory);
     }
-    void deallocate(T* p, size_t) { FreeTextBuffer(reinterpret_cast<char*>(p)); }
+    void deallocate(T* p, size_t) { FreeBigArray(p); }
 
     template <class U>
     bool operator==(const BigAllocator<U>&) const {

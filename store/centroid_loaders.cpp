@@ -53,6 +53,7 @@ void LoadStateDistances() {
 }
 
 void BuildLocationIndex() {
-    LocationRecordHash.Reserve(LocationRecordHash.size() + AllLocations.records.size());
-    for (const LocationRecord& record : AllLocations.records) LocationRecordHash.Assign(record.id, &record);
+    const auto& records = AllLocations.records;
+    LocationRecordHash.AssignEach(
+        records.size(), [&](size_t i) { return records[i].id; }, [&](size_t i) { return &records[i]; });
 }

@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raw_file.h"
 #include "scramble_key.h"
 #include "tables.h"
@@ -23,6 +27,72 @@ int32_t ReadCount(const char* text) {
     const long value = std::strtol(text, nullptr, 10);
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
+
+// Cuts the unscrambled text into its "|"-terminated fields in place. The bars are found 64 bytes at
+// a time: a call per field to a library search costs more than the field's bytes.
+class FieldReader {
+public:
+    FieldReader(char* text, size_t size)
+        : m_text(text), m_size(size), m_offset(static_cast<uint32_t>(text - text_space::base)) {
+        Load(0);
+    }
+
+    // The next field, NUL-terminated where its bar stood; false once the text has ended: at its
+    // end, where a field would begin with a NUL, or where no bar ends the rest.
+    template <class Out>
+    bool Next(Out& field) {
+        if (m_pos >= m_size || m_text[m_pos] == '\0') return false;
+        const size_t bar = FindBar(m_pos);
+        if (bar == m_size) return false;
+        m_text[bar] = '\0';
+        field = Out(TextRef::AtOffset(m_offset + static_cast<uint32_t>(m_pos)));
+        m_pos = bar + 1;
+        // One CR, then one LF, after a bar belong to no field.
+        if (m_pos < m_size && m_text[m_pos] == '\r') ++m_pos;
+        if (m_pos < m_size && m_text[m_pos] == '\n') ++m_pos;
+        return true;
+    }
+
+private:
+    static constexpr size_t Block = 64;
+
+    // The position of the first bar at or after from, or the size when there is none.
+    size_t FindBar(size_t from) {
+        if (from >= m_block + Block) Load(from);
+        m_bars &= ~uint64_t{0} << (from - m_block);
+        while (m_bars == 0) {
+            if (m_block + Block >= m_size) return m_size;
+            Load(m_block + Block);
+        }
+        return m_block + static_cast<size_t>(__builtin_ctzll(m_bars));
+    }
+
+    // The bars among the 64 bytes from block on, as bits; none beyond the end.
+    void Load(size_t block) {
+        m_block = block;
+        m_bars = 0;
+        const char* bytes = m_text + block;
+#if defined(__SSE2__)
+        if (m_size - block >= Block) {
+            const __m128i bar = _mm_set1_epi8('|');
+            for (size_t i = 0; i < Block; i += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                m_bars |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, bar)))} << i;
+            }
+            return;
+        }
+#endif
+        const size_t count = std::min(Block, m_size - block);
+        for (size_t i = 0; i < count; ++i) m_bars |= uint64_t{bytes[i] == '|'} << i;
+    }
+
+    char* const m_text;
+    const size_t m_size;
+    const uint32_t m_offset;  // of the text in the text space
+    size_t m_pos = 0;
+    size_t m_block = 0;  // the 64 bytes whose bars m_bars holds start here
+    uint64_t m_bars = 0;
+};
 
 }  // namespace
 
@@ -51,80 +121,63 @@ void UnscrambleBuffer(char* buffer, const char* key, long length) {
 }
 
 void ParseLocationData(char* text, long length) {
-    char* pos = text;
-    char* const end = text + std::max(length, 0L);
+    const auto size = static_cast<size_t>(std::max(length, 0L));
+    if (!InTextSpace(text) || (size > 0 && !InTextSpace(text + size))) {
+        // The stored texts are offsets into the text space: a buffer from elsewhere is parsed
+        // from a copy there.
+        char* copy = AllocateTextBuffer(size + 1);
+        if (copy == nullptr) {
+            std::fputs("Error:  Failed to malloc ptr.\n", stderr);
+            return;
+        }
+        std::memcpy(copy, text, size);
+        copy[size] = '\0';
+        text = copy;
+    }
+    FieldReader fields(text, size);
 
+    Text count = nullptr;
+    if (!fields.Next(count)) return;
+    HotspotCount = ReadCount(count);
     // A record needs at least 16 bytes, so no file holds more records than this, whatever it
     // announces; reserving by it keeps an absurd count from claiming memory.
-    const auto mostRecords = [&] { return static_cast<size_t>(end - pos) / FieldsPerRecord + 1; };
+    const size_t room = std::min<size_t>(std::max(HotspotCount, 0), size / FieldsPerRecord + 1);
+    AllLocations.records.reserve(room);
+    // Locations hold two hotspots on the whole; the id index grows if there are more.
+    TheLocationProviderMap.Reserve(room, room / 2);
 
-    enum class Phase { Count, Date, Records } phase = Phase::Count;
-    int field = 0;
-    Text lastNewId = EmptyText;  // a first record with an empty id therefore continues nothing
-    bool newLocation = false;
-    Text rowFields[FieldsPerRecord] = {};
+    Text date = nullptr;
+    if (!fields.Next(date)) return;
+    DataDateText = date;
 
-    while (pos < end && *pos != '\0') {
-        char* bar = static_cast<char*>(std::memchr(pos, '|', static_cast<size_t>(end - pos)));
-        if (bar == nullptr) break;  // an unterminated rest is no field
-        *bar = '\0';
-        Text value = pos;
-        pos = bar + 1;
-        if (pos < end && *pos == '\r') ++pos;
-        if (pos < end && *pos == '\n') ++pos;
-
-        switch (phase) {
-            case Phase::Count:
-                HotspotCount = ReadCount(value);
-                {
-                    const size_t room = std::min<size_t>(std::max(HotspotCount, 0), mostRecords());
-                    AllLocations.records.reserve(room);
-                    TheLocationProviderMap.Reserve(room);
-                }
-                phase = Phase::Date;
-                continue;
-            case Phase::Date:
-                DataDateText = value;
-                phase = Phase::Records;
-                field = 0;
-                continue;
-            case Phase::Records: break;
+    TextRef lastNewId;  // the empty text: a first record with an empty id continues nothing
+    for (;;) {
+        TextRef f[FieldsPerRecord];
+        if (!fields.Next(f[0])) break;
+        // The text ends at the first NUL, so a field holds only the bytes before one.
+        const bool newLocation = !SameText(lastNewId, f[0]);
+        if (newLocation) lastNewId = f[0];
+        int n = 1;
+        while (n < FieldsPerRecord && fields.Next(f[n])) ++n;
+        if (newLocation) {
+            // The fields a record lacks at the end of the text stay empty.
+            LocationRecord& record = AllLocations.records.emplace_back();
+            record.id = f[0];
+            record.name = f[1];
+            record.locationTypeId = f[2];
+            record.certified = f[3];
+            record.address = f[4];
+            record.detail = f[5];
+            record.cityId = f[6];
+            record.stateId = f[7];
+            record.countryId = f[8];
+            record.postalCode = f[9];
+            record.mapPath = f[10];
+            record.providerId = f[11];
+            record.paymentCode = f[14];
         }
-
-        if (field == 0) {
-            // The text ends at the first NUL, so value holds only the bytes before one.
-            newLocation = std::strcmp(lastNewId, value) != 0;
-            if (newLocation) {
-                AllLocations.records.emplace_back();
-                AllLocations.records.back().id = value;
-                lastNewId = value;
-            }
-        } else if (newLocation) {
-            LocationRecord& record = AllLocations.records.back();
-            switch (field) {
-                case 1: record.name = value; break;
-                case 2: record.locationTypeId = value; break;
-                case 3: record.certified = value; break;
-                case 4: record.address = value; break;
-                case 5: record.detail = value; break;
-                case 6: record.cityId = value; break;
-                case 7: record.stateId = value; break;
-                case 8: record.countryId = value; break;
-                case 9: record.postalCode = value; break;
-                case 10: record.mapPath = value; break;
-                case 11: record.providerId = value; break;
-                case 14: record.paymentCode = value; break;
-                default: break;
-            }
-        }
-        rowFields[field] = value;
-        if (field == FieldsPerRecord - 1) {
-            TheLocationProviderMap.AddProvider(lastNewId, rowFields[11], rowFields[13], rowFields[15], rowFields[14],
-                                               rowFields[12]);
-            field = 0;
-        } else {
-            ++field;
-        }
+        if (n < FieldsPerRecord) break;
+        TheLocationProviderMap.AddProvider(lastNewId, f[11], f[13], f[15], f[14], f[12]);
     }
 }
 

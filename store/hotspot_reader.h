@@ -8,5 +8,6 @@ void LoadLocationFile();
 void UnscrambleBuffer(char* buffer, const char* key, long length);
 
 // Parses the unscrambled text of length bytes, followed by a NUL, in place: the fields' texts are
-// cut out of the buffer, which must outlive the store.
+// cut out of the buffer, which then belongs to the store. The buffer comes from AllocateTextBuffer;
+// any other is parsed from a copy in the text space and stays the caller's.
 void ParseLocationData(char* text, long length);

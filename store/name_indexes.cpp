@@ -1,13 +1,17 @@
 // Filling of the id-to-name indexes from the lookup tables.
 #include "name_indexes.h"
 
+#include <algorithm>
+
 #include "tables.h"
 
 namespace {
 
 template <class Entry>
 void Fill(TextHash<Text>& index, const LookupTable<Entry>& table) {
-    for (int32_t i = 0; i < table.count; ++i) index.Assign(table.entries[i].id, table.entries[i].name);
+    index.AssignEach(
+        static_cast<size_t>(std::max(table.count, 0)), [&](size_t i) { return TextRef(table.entries[i].id); },
+        [&](size_t i) { return table.entries[i].name; });
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TextRanks& Ranks() {
 constexpr size_t Ahead = 16;
 
 // The member that holds a key's field, so hot loops read it without a switch per record.
-Text LocationRecord::*FieldMember(SearchKey key) {
+LocationField FieldMember(SearchKey key) {
     switch (key) {
         case KeyName: return &LocationRecord::name;
         case KeyProvider: return &LocationRecord::providerId;
@@ -111,7 +111,7 @@ void LoadChunk(Chunk& chunk, const char* text, const unsigned char* lower) {
 // texts that agree on all of them are read further.
 void RankTexts(BigVector<uint32_t>& ranks, SearchKey key) {
     const auto& records = AllLocations.records;
-    const Text LocationRecord::*field = FieldMember(key);
+    const LocationField field = FieldMember(key);
     const unsigned char* lower = CurrentCaseTables().lower;
     const size_t n = records.size();
     BigVector<Chunk> chunks(n);
@@ -165,7 +165,7 @@ const BigVector<int64_t>& NumericKeys(SearchKey key) {
     if (!ranks.Describes(AllLocations)) ranks.Describe(AllLocations);
     BigVector<int64_t>& numbers = ranks.numbers[key];
     if (numbers.size() != AllLocations.records.size()) {
-        const Text LocationRecord::*field = FieldMember(key);
+        const LocationField field = FieldMember(key);
         const auto& records = AllLocations.records;
         numbers.resize(records.size());
         for (size_t i = 0; i < numbers.size(); ++i) {
@@ -303,12 +303,14 @@ void StartMatchBuffer() {
 
 }  // namespace
 
-int CompareByName(const LocationRecord& a, const LocationRecord& b) { return CompareNoCase(a.name, b.name); }
+int CompareByName(const LocationRecord& a, const LocationRecord& b) {
+    return CompareNoCase(Text(a.name), Text(b.name));
+}
 int CompareByProvider(const LocationRecord& a, const LocationRecord& b) {
     return CompareNumbers(a.providerId, b.providerId);
 }
 int CompareByPostalCode(const LocationRecord& a, const LocationRecord& b) {
-    return CompareNoCase(a.postalCode, b.postalCode);
+    return CompareNoCase(Text(a.postalCode), Text(b.postalCode));
 }
 int CompareByCity(const LocationRecord& a, const LocationRecord& b) { return CompareNumbers(a.cityId, b.cityId); }
 int CompareByState(const LocationRecord& a, const LocationRecord& b) { return CompareNumbers(a.stateId, b.stateId); }
@@ -412,7 +414,7 @@ void SortResults(SearchKey key) {
         }
     } else {
         const BigVector<int64_t>& numbers = NumericKeys(key);
-        const Text LocationRecord::*field = FieldMember(key);
+        const LocationField field = FieldMember(key);
         for (size_t i = 0; i < count; ++i) {
             const size_t index = IndexInAllLocations(records[i]);
             keys[i] = index < numbers.size() ? numbers[index] : ReadWholeNumber(records[i]->*field);
@@ -444,7 +446,7 @@ void ExtractMatches(const char* value, SearchKey key) {
     const int mode = CompareModeOf(key);
     const int64_t number = ReadWholeNumber(value);
     const auto& records = SearchResults.records;
-    const Text LocationRecord::*member = FieldMember(key);
+    const LocationField member = FieldMember(key);
     const LastSort& sorted = LastNumericSort();
     const bool useSorted = mode == CompareNumber && sorted.packed != nullptr && sorted.key == key &&
                            sorted.base == AllLocations.records.data();

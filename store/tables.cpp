@@ -37,10 +37,11 @@ std::string PostalDistanceMap::CentreKey(std::string_view countryId, std::string
 
 void PostalDistanceMap::AddDistance(Text countryId, Text postalCode, Text locationId, Text distance) {
     // Lines of one centre usually stand together, so the joined key is made once per centre.
-    if (m_lastKey == nullptr || !SameText(m_lastCountry, countryId) || !SameText(m_lastPostal, postalCode)) {
-        m_lastKey = m_keyTexts.Copy(CentreKey(countryId, postalCode));
+    if (!m_haveLast || !SameText(m_lastCountry, countryId) || !SameText(m_lastPostal, postalCode)) {
+        m_haveLast = true;
         m_lastCountry = countryId;
         m_lastPostal = postalCode;
+        m_lastKey = StoreText(CentreKey(countryId, postalCode));
     }
     Add(m_lastKey, {locationId, distance});
 }

@@ -3,35 +3,45 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "text_hash.h"
 
-// One hotspot location: thirteen references to run-long texts, copied as references only.
+// One hotspot location: thirteen references to run-long texts, copied as references only. Each
+// reference is a 32-bit offset into the text space that reads as a plain text.
 struct LocationRecord {
-    Text id = EmptyText;
-    Text name = EmptyText;
-    Text locationTypeId = EmptyText;
-    Text certified = EmptyText;
-    Text address = EmptyText;
-    Text detail = EmptyText;
-    Text cityId = EmptyText;
-    Text stateId = EmptyText;
-    Text countryId = EmptyText;
-    Text postalCode = EmptyText;
-    Text mapPath = EmptyText;
-    Text providerId = EmptyText;
-    Text paymentCode = EmptyText;
+    TextRef id;
+    TextRef name;
+    TextRef locationTypeId;
+    TextRef certified;
+    TextRef address;
+    TextRef detail;
+    TextRef cityId;
+    TextRef stateId;
+    TextRef countryId;
+    TextRef postalCode;
+    TextRef mapPath;
+    TextRef providerId;
+    TextRef paymentCode;
 };
 
+// Records, rows and pairs are what a full database holds millions of.
+static_assert(sizeof(LocationRecord) == 13 * sizeof(TextRef));
+
+// A field of LocationRecord, for code that picks the field by key.
+using LocationField = TextRef LocationRecord::*;
+
 // One hotspot of a location: provider id, SSID, connection code, payment code, pricing text.
-using ProviderRow = std::array<Text, 5>;
+using ProviderRow = std::array<TextRef, 5>;
 enum ProviderRowItem { RowProviderId, RowSsid, RowConnection, RowPayment, RowPricing };
 
 struct DistancePair {
-    Text locationId;
-    Text distance;
+    TextRef locationId;
+    TextRef distance;
 };
+static_assert(sizeof(ProviderRow) == 5 * sizeof(TextRef) && sizeof(DistancePair) == 2 * sizeof(TextRef));
 
 struct ProviderEntry {
     Text id;
@@ -73,10 +83,16 @@ struct LocationArray {
     int32_t Count() const { return static_cast<int32_t>(records.size()); }
 };
 
+// The provider rows of every location, in file order in one array: the rows of a location are
+// one range of it, and a location id that comes back later in the file adds its next range.
 class LocationProviderMap : public TextMultiMap<ProviderRow> {
 public:
-    // All texts must live for the whole run (pool texts or literals).
     void AddProvider(Text locationId, Text providerId, Text ssid, Text connectionCode, Text paymentCode, Text pricing) {
+        Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
+    }
+    // The same for texts of the text space, as the hotspot reader holds them.
+    void AddProvider(TextRef locationId, TextRef providerId, TextRef ssid, TextRef connectionCode, TextRef paymentCode,
+                     TextRef pricing) {
         Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
     }
 };
@@ -88,10 +104,11 @@ public:
     static std::string CentreKey(std::string_view countryId, std::string_view postalCode);
 
 private:
-    TextArena m_keyTexts;
-    Text m_lastCountry = nullptr;
-    Text m_lastPostal = nullptr;
-    Text m_lastKey = nullptr;
+    // The last centre's key, made once for the run of lines that name it.
+    bool m_haveLast = false;
+    TextRef m_lastCountry;
+    TextRef m_lastPostal;
+    TextRef m_lastKey;
 };
 
 class CityDistanceMap : public TextMultiMap<DistancePair> {

@@ -1,61 +1,84 @@
-// The open-addressing key table behind the string-keyed maps.
+// The keyed hash behind the string-keyed maps.
 #include "text_hash.h"
 
-namespace detail {
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 
 namespace {
-uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+uint64_t RotateLeft(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+
+// Eight bytes as a little-endian number, whatever the machine's byte order.
+uint64_t LittleEndian(const unsigned char* bytes, size_t count) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < count; ++i) word |= uint64_t{bytes[i]} << (8 * i);
+    return word;
+}
+
+struct SipState {
+    uint64_t v0, v1, v2, v3;
+
+    void Round() {
+        v0 += v1;
+        v1 = RotateLeft(v1, 13);
+        v1 ^= v0;
+        v0 = RotateLeft(v0, 32);
+        v2 += v3;
+        v3 = RotateLeft(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = RotateLeft(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = RotateLeft(v1, 17);
+        v1 ^= v2;
+        v2 = RotateLeft(v2, 32);
+    }
+    void Compress(uint64_t m) {
+        v3 ^= m;
+        Round();
+        Round();
+        v0 ^= m;
+    }
+};
+
+HashKey RandomHashKey() {
+    unsigned char bytes[16] = {};
+    bool filled = ::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bytes);
+    if (!filled)
+        filled = static_cast<bool>(
+            std::ifstream("/dev/urandom", std::ios::binary).read(reinterpret_cast<char*>(bytes), sizeof bytes));
+    HashKey key{LittleEndian(bytes, 8), LittleEndian(bytes + 8, 8)};
+    if (!filled) {
+        // No random source at all: the clock, the process and where things lie in memory still
+        // differ from run to run, which is more than a file prepared beforehand can know.
+        const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        key.k0 ^= now ^ (static_cast<uint64_t>(::getpid()) << 32);
+        key.k1 ^= reinterpret_cast<uintptr_t>(&key) ^ reinterpret_cast<uintptr_t>(&RandomHashKey);
+        key.k0 = SipHash24(key, "ardenlo");
+    }
+    return key;
+}
+
 }  // namespace
 
-uint32_t KeyTable::Find(std::string_view key) const {
-    if (m_buckets.empty()) return None;
-    const uint64_t hash = HashBytes(key);
-    const uint32_t tag = TagOf(hash);
-    const size_t mask = m_buckets.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Bucket& bucket = m_buckets[i];
-        if (bucket.slot == None) return None;
-        if (bucket.tag == tag && m_keys[bucket.slot] == key) return bucket.slot;
-    }
+uint64_t SipHash24(const HashKey& key, std::string_view data) {
+    SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+               key.k1 ^ 0x7465646279746573ull};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const size_t whole = data.size() / 8 * 8;
+    for (size_t i = 0; i < whole; i += 8) s.Compress(LittleEndian(bytes + i, 8));
+    // The last block holds the remaining bytes and, in its top byte, the length.
+    s.Compress(LittleEndian(bytes + whole, data.size() - whole) | (uint64_t{data.size() & 0xFF} << 56));
+    s.v2 ^= 0xFF;
+    for (int i = 0; i < 4; ++i) s.Round();
+    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-uint32_t KeyTable::Insert(std::string_view key, bool* added) {
-    if ((m_keys.size() + 1) * 4 > m_buckets.size() * 3) Rehash(m_buckets.empty() ? 128 : m_buckets.size() * 2);
-    const uint64_t hash = HashBytes(key);
-    const uint32_t tag = TagOf(hash);
-    const size_t mask = m_buckets.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Bucket& bucket = m_buckets[i];
-        if (bucket.slot == None) {
-            // The key first: when there is no room for it, the table stays as it was.
-            m_keys.push_back(key);
-            bucket = {static_cast<uint32_t>(m_keys.size() - 1), tag};
-            *added = true;
-            return bucket.slot;
-        }
-        if (bucket.tag == tag && m_keys[bucket.slot] == key) {
-            *added = false;
-            return bucket.slot;
-        }
-    }
+const HashKey& ProcessHashKey() {
+    static const HashKey key = RandomHashKey();
+    return key;
 }
-
-void KeyTable::Reserve(size_t keys) {
-    size_t buckets = 128;
-    while (buckets * 3 < keys * 4) buckets *= 2;
-    if (buckets > m_buckets.size()) Rehash(buckets);
-    m_keys.reserve(keys);
-}
-
-void KeyTable::Rehash(size_t buckets) {
-    m_buckets.assign(buckets, Bucket{None, 0});
-    const size_t mask = buckets - 1;
-    for (uint32_t slot = 0; slot < m_keys.size(); ++slot) {
-        const uint64_t hash = HashBytes(m_keys[slot]);
-        size_t i = hash & mask;
-        while (m_buckets[i].slot != None) i = (i + 1) & mask;
-        m_buckets[i] = {slot, TagOf(hash)};
-    }
-}
-
-}  // namespace detail

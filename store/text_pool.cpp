@@ -1,40 +1,233 @@
-// Ownership of the loaded file buffers that the stored texts point into.
+// The text space: a range of address space reserved once, committed as it fills and never moved, so
+// that texts keep their addresses and their offsets for the whole run.
 #include "text_pool.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
+#include <fstream>
+#include <new>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARDENLO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ARDENLO_ASAN 1
+#endif
+#if defined(ARDENLO_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace text_space {
+namespace {
+const char StaticEmpty[1] = {'\0'};
+}
+const char* base = StaticEmpty;
+size_t size = 1;
+}  // namespace text_space
 
 namespace {
 
-constexpr size_t HugePage = 2 * 1024 * 1024;
+constexpr size_t HugePage = size_t{2} << 20;
+constexpr size_t FullSize = size_t{1} << 32;
+static_assert(FullSize - 1 == UINT32_MAX, "every offset of the space fits in 32 bits");
+constexpr size_t SmallestSpace = size_t{4} << 20;
+#if defined(ARDENLO_ASAN)
+// A poisoned gap after every allocation, so that reading past a text's buffer is caught as it
+// would be past a buffer from malloc.
+constexpr size_t Redzone = 32;
+void Poison(const char* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+void Unpoison(const char* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+constexpr size_t Redzone = 0;
+void Poison(const char*, size_t) {}
+void Unpoison(const char*, size_t) {}
+#endif
 
-struct FreeBuffer {
-    void operator()(char* buffer) const { std::free(buffer); }
+size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+struct Buffer {
+    size_t start;
+    size_t end;
+    size_t usedBefore;  // where the space was filled to before the buffer
 };
 
-std::vector<std::unique_ptr<char, FreeBuffer>>& Buffers() {
-    static std::vector<std::unique_ptr<char, FreeBuffer>> buffers;
-    return buffers;
+struct Space {
+    char* base = nullptr;  // null until reserved
+    size_t reserved = 0;
+    size_t limit = FullSize;  // lowered by tests
+    size_t used = 1;          // byte 0 is the empty text
+    size_t committed = 0;     // readable and writable from base on
+    std::vector<Buffer> buffers;
+    std::vector<char*> outside;  // buffers from elsewhere handed to the pool
+};
+
+Space& TheSpace() {
+    static Space space;
+    return space;
 }
+
+// Under an address-space limit the reservation would take the room that the loads need for
+// everything else: it takes half of what is left.
+size_t RoomUnderAddressLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return FullSize;
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const size_t inUse = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > inUse ? (limit.rlim_cur - inUse) / 2 : 0;
+}
+
+bool Commit(Space& space, size_t end) {
+    if (end <= space.committed) return true;
+    const size_t target = std::min(RoundUp(end, HugePage), space.reserved);
+    if (::mprotect(space.base + space.committed, target - space.committed, PROT_READ | PROT_WRITE) != 0) return false;
+    Poison(space.base + space.committed, target - space.committed);
+    space.committed = target;
+    return true;
+}
+
+bool Reserve(Space& space) {
+    if (space.base != nullptr) return true;
+    size_t want = std::min(FullSize, RoundUp(RoomUnderAddressLimit(), HugePage));
+    for (; want >= SmallestSpace; want /= 2) {
+        // One huge page more, to start the space on a huge-page boundary.
+        void* range = ::mmap(nullptr, want + HugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED) continue;
+        space.base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(range), HugePage));
+        space.reserved = want;
+        if (!Commit(space, 1)) {
+            ::munmap(range, want + HugePage);
+            space.base = nullptr;
+            return false;
+        }
+        Unpoison(space.base, 1);
+        text_space::base = space.base;
+        text_space::size = std::min(space.reserved, space.limit);
+        return true;
+    }
+    return false;
+}
+
+enum class Outcome { Done, NoRoom, NoMemory };
+
+// The offset where bytes at a multiple of align would start, and the end of the room for them.
+struct Place {
+    size_t start;
+    size_t room;
+};
+Place PlaceFor(const Space& space, size_t align, size_t keepFree) {
+    return {RoundUp(space.used + Redzone, align), text_space::size > keepFree ? text_space::size - keepFree : 0};
+}
+
+// Room for bytes at an offset that is a multiple of align, leaving keepFree bytes at the end.
+Outcome Allocate(size_t bytes, size_t align, size_t keepFree, char** memory) {
+    Space& space = TheSpace();
+    if (!Reserve(space)) return Outcome::NoMemory;
+    const Place place = PlaceFor(space, align, keepFree);
+    if (place.start > place.room || bytes > place.room - place.start) return Outcome::NoRoom;
+    if (!Commit(space, place.start + bytes)) return Outcome::NoMemory;
+    space.used = place.start + bytes;
+    Unpoison(space.base + place.start, bytes);
+    *memory = space.base + place.start;
+    return Outcome::Done;
+}
+
+// Big buffers start on a huge page; they leave a little room for the texts that searches copy.
+size_t BufferAlign(size_t bytes) { return bytes >= 4 * HugePage ? HugePage : 16; }
+size_t KeptForTexts() { return std::min(text_space::size / 16, size_t{16} << 20); }
 
 }  // namespace
 
 bool (*TextBufferAllocationFails)(size_t size) = nullptr;
 
-char* AllocateTextBuffer(size_t size) {
-    if (TextBufferAllocationFails != nullptr && TextBufferAllocationFails(size)) return nullptr;
-    if (size < 4 * HugePage) return static_cast<char*>(std::malloc(size));
-    const size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
-    void* buffer = std::aligned_alloc(HugePage, rounded);
-    if (buffer != nullptr) ::madvise(buffer, rounded, MADV_HUGEPAGE);
-    return static_cast<char*>(buffer);
+char* AllocateTextBuffer(size_t bytes) {
+    if (TextBufferAllocationFails != nullptr && TextBufferAllocationFails(bytes)) return nullptr;
+    Space& space = TheSpace();
+    const size_t usedBefore = space.used;
+    char* buffer = nullptr;
+    const Outcome outcome = Allocate(bytes, BufferAlign(bytes), KeptForTexts(), &buffer);
+    if (outcome == Outcome::NoRoom) {
+        std::fprintf(stderr, "Error:  %zu bytes of data do not fit in the %zu MiB that the program keeps for texts.\n",
+                     bytes, text_space::size >> 20);
+    }
+    if (outcome != Outcome::Done) return nullptr;
+    // Page faults dominate filling a big file's buffer; huge pages take them 2 MB at a time.
+    if (BufferAlign(bytes) == HugePage) ::madvise(buffer, bytes / HugePage * HugePage, MADV_HUGEPAGE);
+    const auto start = static_cast<size_t>(buffer - space.base);
+    space.buffers.push_back({start, start + bytes, usedBefore});
+    return buffer;
 }
 
-void FreeTextBuffer(char* buffer) { std::free(buffer); }
+void FreeTextBuffer(char* buffer) {
+    if (buffer == nullptr) return;
+    Space& space = TheSpace();
+    if (!InTextSpace(buffer)) {
+        std::free(buffer);
+        return;
+    }
+    const auto start = static_cast<size_t>(buffer - space.base);
+    const auto found =
+        std::find_if(space.buffers.begin(), space.buffers.end(), [start](const Buffer& b) { return b.start == start; });
+    if (found == space.buffers.end()) return;
+    const Buffer freed = *found;
+    space.buffers.erase(found);
+    Poison(buffer, freed.end - freed.start);
+    if (freed.end == space.used) space.used = freed.usedBefore;
+    // The whole pages inside the buffer go back to the system; their addresses stay reserved.
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t first = RoundUp(freed.start, page);
+    const size_t last = freed.end / page * page;
+    if (first < last) ::madvise(space.base + first, last - first, MADV_DONTNEED);
+}
 
-void KeepInTextPool(char* buffer) { Buffers().emplace_back(buffer); }
+void KeepInTextPool(char* buffer) {
+    if (buffer != nullptr && !InTextSpace(buffer)) TheSpace().outside.push_back(buffer);
+}
 
-void ReleaseTextPool() { Buffers().clear(); }
+void ReleaseTextPool() {
+    Space& space = TheSpace();
+    for (char* buffer : space.outside) std::free(buffer);
+    space.outside.clear();
+    space.buffers.clear();
+    if (space.base == nullptr) return;
+    ::madvise(space.base, space.committed, MADV_DONTNEED);
+    Poison(space.base + 1, space.committed - 1);
+    space.used = 1;
+}
+
+Text StoreText(std::string_view text) {
+    if (text.empty()) return text_space::base;
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    const size_t length =
+        nul == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(nul) - text.data());
+    if (length == 0) return text_space::base;
+    char* copy = nullptr;
+    // Under the address sanitizer a copy starts on a granule of its shadow, after its redzone.
+    if (Allocate(length + 1, Redzone > 0 ? 8 : 1, 0, &copy) != Outcome::Done) throw std::bad_alloc();
+    std::memcpy(copy, text.data(), length);
+    copy[length] = '\0';
+    return copy;
+}
+
+size_t LargestTextBufferForTesting() {
+    Space& space = TheSpace();
+    if (!Reserve(space)) return 0;
+    const Place place = PlaceFor(space, 16, KeptForTexts());
+    return place.start < place.room ? std::min(place.room - place.start, 4 * HugePage - 1) : 0;
+}
+
+void SetTextSpaceLimitForTesting(size_t bytes) {
+    ReleaseTextPool();
+    Space& space = TheSpace();
+    space.limit = bytes == 0 ? FullSize : std::max(bytes, size_t{2});
+    if (space.base != nullptr) text_space::size = std::min(space.reserved, space.limit);
+}

@@ -345,7 +345,8 @@ int main(int argc, char** argv) {
     const std::string provider = MostCommon([](auto& r) { return r.providerId; });
     const std::string type = MostCommon([](auto& r) { return r.locationTypeId; });
     // The postal code must lie in the chosen country for the postal-code radius search.
-    const std::string postal = MostCommon([&](auto& r) { return country == r.countryId ? r.postalCode : ""; });
+    const std::string postal =
+        MostCommon([&](auto& r) { return country == Text(r.countryId) ? Text(r.postalCode) : ""; });
     const std::string prefix = postal.substr(0, 2);
 
     Timer timer;
@@ -406,7 +407,7 @@ int main(int argc, char** argv) {
     Report(("postal " + postal + " first").c_str(), first, "");
     // A later one: another postal code of that country.
     for (const LocationRecord& r : AllLocations.records) {
-        if (country == r.countryId && postal != r.postalCode) {
+        if (country == Text(r.countryId) && postal != Text(r.postalCode)) {
             c.postalCode = r.postalCode;
             break;
         }

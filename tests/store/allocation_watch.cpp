@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "big_allocator.h"
 #include "text_pool.h"
 
 namespace {
@@ -16,6 +17,8 @@ bool BufferFails(size_t size) {
     Active->BufferAllocating(size);
     return Active->Allocating();
 }
+
+bool ArrayFails(size_t) { return Active != nullptr && Active->Allocating(); }
 
 void* Allocate(size_t size) {
     if (Active != nullptr && Active->Allocating()) return nullptr;
@@ -33,6 +36,7 @@ void* AllocateOrThrow(size_t size) {
 AllocationWatch::AllocationWatch(size_t failFrom) : m_failFrom(failFrom) {
     Active = this;
     TextBufferAllocationFails = BufferFails;
+    BigArrayAllocationFails = ArrayFails;
 }
 
 AllocationWatch::~AllocationWatch() { Stop(); }
@@ -42,6 +46,7 @@ void AllocationWatch::Stop() {
     m_active = false;
     Active = nullptr;
     TextBufferAllocationFails = nullptr;
+    BigArrayAllocationFails = nullptr;
 }
 
 bool AllocationWatch::Allocating() { return m_allocations++ >= m_failFrom; }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +194,151 @@ TEST_F(HotspotReaderTest, HeaderOnlyFilesStopAfterTheirFields) {
     EXPECT_EQ(HotspotCount, 5);
     EXPECT_EQ(S(DataDateText), "");
     EXPECT_EQ(AllLocations.Count(), 0);
+}
+
+TEST_F(HotspotReaderTest, ProviderRowsOfEveryIdInFileOrder) {
+    // Each case: the records' (id, SSID) in file order, and a cut record at the end or none. The rows
+    // of an id are those of its records, in file order, wherever they stand.
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> records;
+        std::string cut;  // a last record without its last fields
+    } cases[] = {
+        {"consecutive", {{"A", "a1"}, {"A", "a2"}, {"A", "a3"}, {"B", "b1"}, {"B", "b2"}, {"C", "c1"}}, ""},
+        {"back after others", {{"A", "a1"}, {"B", "b1"}, {"A", "a2"}, {"C", "c1"}, {"B", "b2"}, {"A", "a3"}}, ""},
+        {"back after many",
+         {{"A", "a1"}, {"A", "a2"}, {"B", "b1"}, {"C", "c1"}, {"D", "d1"}, {"E", "e1"}, {"A", "a3"}, {"A", "a4"}},
+         ""},
+        {"cut record of a new id", {{"A", "a1"}, {"A", "a2"}, {"B", "b1"}}, "C|Half|3|"},
+        {"cut record of an id seen before", {{"A", "a1"}, {"B", "b1"}}, "A|Half|3|1|a||301|40|1|0|m|7|p|"},
+        {"empty id before and after a location", {{"", "o1"}, {"", "o2"}, {"A", "a1"}, {"", "e1"}, {"A", "a2"}}, ""},
+        {"ids that differ by case or a blank", {{"a", "1"}, {"A", "2"}, {"A ", "3"}, {" A", "4"}, {"a", "5"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetStore();
+        std::string text = "9|d|\r\n";
+        std::vector<std::string> ids;  // in order of first appearance
+        std::map<std::string, std::vector<std::string>> expected;
+        for (const auto& [id, ssid] : c.records) {
+            text += Record(id, "n", "7", ssid);
+            if (expected.count(id) == 0) ids.push_back(id);
+            expected[id].push_back(ssid);
+        }
+        Load(text + c.cut);
+        EXPECT_EQ(TheLocationProviderMap.RowCount(), c.records.size());
+        EXPECT_EQ(TheLocationProviderMap.KeyCount(), expected.size());
+        for (const std::string& id : ids) {
+            std::vector<std::string> ssids;
+            for (const ProviderRow& row : RowsOf(id)) ssids.emplace_back(row[RowSsid]);
+            EXPECT_EQ(ssids, expected[id]) << "id \"" << id << "\"";
+            EXPECT_EQ(TheLocationProviderMap.Find(id).size(), expected[id].size()) << "id \"" << id << "\"";
+        }
+        if (!c.cut.empty()) {
+            const std::string cutId = c.cut.substr(0, c.cut.find('|'));
+            EXPECT_EQ(S(AllLocations.records.back().id), cutId);
+            EXPECT_EQ(TheLocationProviderMap.Contains(cutId), expected.count(cutId) == 1);
+        }
+    }
+}
+
+TEST_F(HotspotReaderTest, IdComingBackManyTimesKeepsEveryRowInOrder) {
+    // Two ids taking turns: each record starts a location, and each id gathers 500 runs of rows.
+    std::string text = "2000|d|\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = i % 2 == 0 ? "even" : "odd";
+        text += Record(id, "n", "7", std::to_string(i)) + Record(id, "n", "7", std::to_string(i) + "b");
+    }
+    Load(text);
+    EXPECT_EQ(AllLocations.Count(), 1000);
+    EXPECT_EQ(TheLocationProviderMap.KeyCount(), 2u);
+    for (const int parity : {0, 1}) {
+        std::vector<std::string> expected;
+        for (int i = parity; i < 1000; i += 2) {
+            expected.push_back(std::to_string(i));
+            expected.push_back(std::to_string(i) + "b");
+        }
+        std::vector<std::string> ssids;
+        for (const ProviderRow& row : RowsOf(parity == 0 ? "even" : "odd")) ssids.emplace_back(row[RowSsid]);
+        EXPECT_EQ(ssids, expected);
+    }
+}
+
+TEST_F(HotspotReaderTest, EveryFieldKeepsItsOwnTextAlsoWhenEmpty) {
+    // Fields of every length, bars falling anywhere in the reader's 64-byte steps, against the
+    // fields split out by hand.
+    std::string text = "300|d|\r\n";
+    std::vector<std::vector<std::string>> records;
+    uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int r = 0; r < 300; ++r) {
+        std::vector<std::string> fields;
+        for (int f = 0; f < 16; ++f) {
+            // Every fifth field empty, the others up to 150 bytes of anything but a bar, NUL, CR and LF.
+            std::string field = f == 0 ? "L" + std::to_string(r) : "";
+            const size_t length = next() % 5 == 0 ? 0 : next() % 151;
+            for (size_t i = field.size(); i < length; ++i) {
+                char c = static_cast<char>(' ' + next() % 95);
+                field += c == '|' ? '!' : c;
+            }
+            fields.push_back(field);
+            text += field + "|" + (next() % 3 == 0 ? "\r\n" : "");
+        }
+        records.push_back(fields);
+    }
+    Load(text);
+    ASSERT_EQ(AllLocations.Count(), 300);
+    for (int r = 0; r < 300; ++r) {
+        SCOPED_TRACE(r);
+        const LocationRecord& l = AllLocations.records[static_cast<size_t>(r)];
+        const std::vector<std::string>& f = records[static_cast<size_t>(r)];
+        const std::vector<std::string> got = {S(l.id),         S(l.name),       S(l.locationTypeId), S(l.certified),
+                                              S(l.address),    S(l.detail),     S(l.cityId),         S(l.stateId),
+                                              S(l.countryId),  S(l.postalCode), S(l.mapPath),        S(l.providerId),
+                                              S(l.paymentCode)};
+        EXPECT_EQ(got, (std::vector<std::string>{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10],
+                                                 f[11], f[14]}));
+        const auto rows = RowsOf(f[0]);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ((std::vector<std::string>(rows[0].begin(), rows[0].end())),
+                  (std::vector<std::string>{f[11], f[13], f[15], f[14], f[12]}));
+    }
+}
+
+TEST_F(HotspotReaderTest, RecordCutShortKeepsTheFieldsItHas) {
+    // A last record cut after each of its first fifteen fields: the fields read are stored, the
+    // others are empty, and it adds no provider row.
+    const std::vector<std::string> full = {"Z",  "n", "t", "c",  "a",  "d",  "ci", "st",
+                                           "co", "p", "m", "pr", "pc", "ss", "pay"};
+    for (size_t n = 1; n < 16; ++n) {
+        SCOPED_TRACE(n);
+        ResetStore();
+        std::string cut;
+        for (size_t f = 0; f < n; ++f) cut += full[f] + "|";
+        Load("2|d|\r\n" + Record("A") + cut);
+        ASSERT_EQ(AllLocations.Count(), 2);
+        const LocationRecord& z = AllLocations.records[1];
+        const auto field = [&](size_t f) { return f < n ? full[f] : std::string(); };
+        const std::vector<std::string> got = {S(z.id),         S(z.name),       S(z.locationTypeId), S(z.certified),
+                                              S(z.address),    S(z.detail),     S(z.cityId),         S(z.stateId),
+                                              S(z.countryId),  S(z.postalCode), S(z.mapPath),        S(z.providerId),
+                                              S(z.paymentCode)};
+        EXPECT_EQ(got, (std::vector<std::string>{field(0), field(1), field(2), field(3), field(4), field(5), field(6),
+                                                 field(7), field(8), field(9), field(10), field(11), field(14)}));
+        EXPECT_FALSE(TheLocationProviderMap.Contains("Z"));
+        EXPECT_EQ(TheLocationProviderMap.RowCount(), 1u);
+    }
+}
+
+TEST_F(HotspotReaderTest, TextsOfABufferFromElsewhereAreParsedFromACopy) {
+    // The records refer to the text space: a caller's own buffer is parsed from a copy there.
+    std::string text = "1|d|\r\n" + Record("A", "Corner");
+    ParseLocationData(text.data(), static_cast<long>(text.size()));
+    text.assign(text.size(), 'x');
+    ASSERT_EQ(AllLocations.Count(), 1);
+    EXPECT_EQ(S(AllLocations.records[0].name), "Corner");
+    EXPECT_EQ(S(DataDateText), "d");
+    EXPECT_EQ(RowsOf("A").size(), 1u);
 }
 
 TEST_F(HotspotReaderTest, FailuresAreReportedOnStderrAndLeaveTheStoreEmpty) {

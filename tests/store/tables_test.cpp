@@ -1,6 +1,7 @@
 // The store's maps and indexes.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "test_dir.h"
 
@@ -52,6 +53,88 @@ TEST_F(TablesTest, DistanceMapsStoreRepeatedPairs) {
     EXPECT_EQ(TheCityDistanceMap.Find("301").size(), 2u);
     EXPECT_EQ(ThePostalDistanceMap.Find("1|021").size(), 1u);
     EXPECT_EQ(PostalDistanceMap::CentreKey("1", "021"), "1|021");
+}
+
+TEST_F(TablesTest, MapKeysDifferingByCaseOrABlankStayApart) {
+    const std::vector<std::string> keys = {"301", "301 ", " 301", "abc", "ABC", "Abc", "abc\t"};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        TheCityDistanceMap.AddDistance(keys[i].c_str(), std::to_string(i).c_str(), "1");
+        TheLocationProviderMap.AddProvider(keys[i].c_str(), std::to_string(i).c_str(), "s", "2", "1", "p");
+        CityNameHash.Assign(keys[i].c_str(), keys[i].c_str());
+    }
+    EXPECT_EQ(TheCityDistanceMap.KeyCount(), keys.size());
+    EXPECT_EQ(TheLocationProviderMap.KeyCount(), keys.size());
+    EXPECT_EQ(CityNameHash.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        const auto pairs = TheCityDistanceMap.Find(keys[i]).ToVector();
+        ASSERT_EQ(pairs.size(), 1u);
+        EXPECT_EQ(S(pairs[0].locationId), std::to_string(i));
+        const auto rows = TheLocationProviderMap.Find(keys[i]).ToVector();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(S(rows[0][RowProviderId]), std::to_string(i));
+        EXPECT_EQ(S(CityNameHash[keys[i]]), keys[i]);
+    }
+    EXPECT_TRUE(TheCityDistanceMap.Find("30").empty());
+    EXPECT_TRUE(TheCityDistanceMap.Find("3011").empty());
+}
+
+TEST_F(TablesTest, RepeatedPairsAreAllKeptInOrderAlsoWhenTheirCentreComesBack) {
+    // Lines of a centre that stand apart in the file, a repeated line among them.
+    const std::vector<std::pair<std::string, std::string>> lines = {{"1", "A"}, {"1", "A"}, {"2", "B"}, {"1", "C"},
+                                                                    {"3", "D"}, {"2", "B"}, {"1", "A"}};
+    for (const auto& [centre, location] : lines) {
+        ThePostalDistanceMap.AddDistance("9", centre.c_str(), location.c_str(), centre.c_str());
+    }
+    const auto ids = [](const std::string& key) {
+        std::string out;
+        for (const DistancePair& p : ThePostalDistanceMap.Find(key)) out += S(p.locationId);
+        return out;
+    };
+    EXPECT_EQ(ids("9|1"), "AACA");
+    EXPECT_EQ(ids("9|2"), "BB");
+    EXPECT_EQ(ids("9|3"), "D");
+    EXPECT_EQ(ThePostalDistanceMap.KeyCount(), 3u);
+    EXPECT_EQ(ThePostalDistanceMap.RowCount(), lines.size());
+}
+
+TEST_F(TablesTest, IndexKeepsEveryKeyThroughItsGrowth) {
+    // Enough keys for the table to grow many times, entered one by one and all at once.
+    constexpr int Keys = 100000;
+    std::vector<std::string> texts;
+    for (int i = 0; i < Keys; ++i) texts.push_back("id" + std::to_string(i * 7919));
+    for (int i = 0; i < Keys; ++i) ProviderNameHash.Assign(texts[static_cast<size_t>(i)].c_str(), "p");
+    StateNameHash.AssignEach(
+        Keys, [&](size_t i) { return TextRef(texts[i % (Keys / 2)].c_str()); },
+        [&](size_t i) { return i < Keys / 2 ? "early" : "late"; });
+    EXPECT_EQ(ProviderNameHash.size(), static_cast<size_t>(Keys));
+    EXPECT_EQ(StateNameHash.size(), static_cast<size_t>(Keys / 2));
+    for (int i = 0; i < Keys; ++i) {
+        const Text* name = ProviderNameHash.Find(texts[static_cast<size_t>(i)]);
+        ASSERT_NE(name, nullptr) << i;
+        EXPECT_EQ(S(*name), "p");
+    }
+    // A later value of a key replaces the earlier one.
+    for (int i = 0; i < Keys / 2; ++i) ASSERT_EQ(S(*StateNameHash.Find(texts[static_cast<size_t>(i)])), "late") << i;
+    EXPECT_EQ(ProviderNameHash.Find("id1"), nullptr);
+}
+
+TEST_F(TablesTest, KeysEndAtTheirFirstNul) {
+    // A text ends at a NUL, so a key read with one behind it is the key before it.
+    CityNameHash.Assign("77", "Springfield");
+    EXPECT_EQ(S(CityNameHash[std::string_view("77\0junk", 7)]), "Springfield");
+    EXPECT_EQ(CityNameHash.size(), 1u);
+    TheStateDistanceMap.AddDistance("40", "A", "1");
+    EXPECT_EQ(TheStateDistanceMap.Find(std::string_view("40\0", 3)).size(), 1u);
+}
+
+TEST(SipHash, MatchesTheAuthorsTestVectors) {
+    // Key 00 01 .. 0f; messages 00 01 .. (n - 1): the empty one, and the 15 bytes of the paper's example.
+    const HashKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+    std::string message;
+    EXPECT_EQ(SipHash24(key, message), 0x726fdb47dd0e0e31ull);
+    for (int i = 0; i < 15; ++i) message += static_cast<char>(i);
+    EXPECT_EQ(SipHash24(key, message), 0xa129ca6149be45e5ull);
 }
 
 TEST_F(TablesTest, EmptyStoreBeforeAnyLoad) {
