@@ -9,6 +9,7 @@
 #include <string>
 
 #include "raw_file.h"
+#include "result_set.h"
 #include "scramble_key.h"
 #include "tables.h"
 #include "text_pool.h"
@@ -152,6 +153,7 @@ void LoadLocationFile() {
         buffer[length] = '\0';
         UnscrambleBuffer(buffer, key->c_str(), length);
         ParseLocationData(buffer, length);
+        ForgetSortKeys();
         // The parsed fields point into the buffer: it becomes the pool of their texts.
         KeepInTextPool(buffer);
     } else {

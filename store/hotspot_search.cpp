@@ -6,12 +6,6 @@
 #include "tables.h"
 #include "text_compare.h"
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
-
 const char* SearchMessageText(SearchMessage message) {
     switch (message) {
         case SearchMessage::GatheringResults: return "Gathering results...";
@@ -19,11 +13,6 @@ const char* SearchMessageText(SearchMessage message) {
         case SearchMessage::LoadingMappingData: return "Loading mapping data...please be patient";
     }
     return "";
-}
-
-bool IsAnyId(std::string_view id) {
-    RefreshCaseTables();
-    return CompareNoCase(id, std::string_view(AnyId)) == 0;
 }
 
 std::string_view TrimBlanks(std::string_view text) {

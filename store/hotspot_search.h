@@ -48,10 +48,8 @@
 #include <string_view>
 #include <vector>
 
+#include "radius_search.h"
 #include "result_set.h"
-
-// The id that stands for any value in each of the five choice filters.
-inline constexpr const char* AnyId = "1000000";
 
 // What the user set on the search page, as the texts stand in its controls.
 struct SearchCriteria {
@@ -108,8 +106,6 @@ enum class CentreKind { None, PostalCode, City, State, CountryRequired };
 // Which centre a radius search takes with these criteria (the radius itself is not looked at).
 CentreKind RadiusCentre(const SearchCriteria& criteria);
 
-// True when a filter id stands for any value (compared as text, ignoring case).
-bool IsAnyId(std::string_view id);
 // Removes ASCII white space from both ends, as the controls' texts are trimmed.
 std::string_view TrimBlanks(std::string_view text);
 
