@@ -247,7 +247,8 @@ private:
         const size_t end = m_next + Take(work, m_group.end - m_next);
         for (size_t i = m_next; i < end; ++i) {
             if (i + 2 * Ahead < m_group.end) __builtin_prefetch(&records[m_chunks[i + 2 * Ahead].index]);
-            if (i + Ahead < m_group.end) __builtin_prefetch(records[m_chunks[i + Ahead].index].*m_field + m_group.offset);
+            if (i + Ahead < m_group.end)
+                __builtin_prefetch(records[m_chunks[i + Ahead].index].*m_field + m_group.offset);
             LoadChunk(m_chunks[i], records[m_chunks[i].index].*m_field + m_group.offset);
         }
         m_next = end;

@@ -234,8 +234,8 @@ private:
     Clock::time_point m_start;
 };
 
-bool g_needTable = true, g_needIndex = true, g_needPostal = true, g_needCity = true, g_needState = true;
-SearchFlags g_flags{g_needTable, g_needIndex, g_needPostal, g_needCity, g_needState};
+bool g_needIndex = true, g_needPostal = true, g_needCity = true, g_needState = true;
+SearchFlags g_flags{g_needIndex, g_needPostal, g_needCity, g_needState};
 
 struct Timed {
     double first = 0, min = 0, median = 0;

@@ -134,9 +134,8 @@ int main(int argc, char** argv) {
     Timed(timings, "sort_keys", PrepareSortKeys);
 
     // The panel's one-time flags, set as its constructor sets them.
-    bool needLocationTable = true, needLocationIndex = true, needPostalDistances = true, needCityDistances = true,
-         needStateDistances = true;
-    SearchFlags flags{needLocationTable, needLocationIndex, needPostalDistances, needCityDistances, needStateDistances};
+    bool needLocationIndex = true, needPostalDistances = true, needCityDistances = true, needStateDistances = true;
+    SearchFlags flags{needLocationIndex, needPostalDistances, needCityDistances, needStateDistances};
     LoadTimer timer(timings);
     SearchOutcome outcome;
     std::vector<double> searches;

@@ -124,6 +124,8 @@ public:
         --RunningSearches;
     }
 
+    // The grid gets its table when the first search starts showing results: at the start of a
+    // radius search, or once a filter search has reset the result set to every location.
     void SearchStarted(SearchMode mode) override {
         m_panel.m_filterMode = mode == SearchMode::Filter;
         m_panel.m_progress = 0;
@@ -135,15 +137,10 @@ public:
         m_panel.m_progressDialog =
             new wxProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)), Maximum,
                                  m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        if (mode == SearchMode::Radius) CreateLocationTable();
     }
 
-    void CreateLocationTable() override {
-        m_panel.m_locationTable = new LocationGridTable();
-        m_panel.m_locationTable->SyncView();
-        m_panel.m_locationGrid->SetTable(m_panel.m_locationTable, true, wxGrid::wxGridSelectCells);
-        AutoSizeLocationColumns(m_panel);
-        m_panel.m_locationGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-    }
+    void ResultsReset() override { CreateLocationTable(); }
 
     void Progress(int value, SearchMessage message) override {
         m_panel.m_progress = value;
@@ -170,6 +167,16 @@ public:
 
 private:
     static constexpr int Maximum = 10;
+
+    void CreateLocationTable() {
+        if (!m_panel.m_needLocationTable) return;
+        m_panel.m_locationTable = new LocationGridTable();
+        m_panel.m_locationTable->SyncView();
+        m_panel.m_locationGrid->SetTable(m_panel.m_locationTable, true, wxGrid::wxGridSelectCells);
+        AutoSizeLocationColumns(m_panel);
+        m_panel.m_locationGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+        m_panel.m_needLocationTable = false;
+    }
 
     void DestroyDialog() {
         if (m_panel.m_progressDialog == nullptr) return;
@@ -241,8 +248,8 @@ void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
 }
 
 SearchFlags FlagsOf(Corvana& panel) {
-    return {panel.m_needLocationTable, panel.m_needLocationIndex, panel.m_needPostalDistances,
-            panel.m_needCityDistances, panel.m_needStateDistances};
+    return {panel.m_needLocationIndex, panel.m_needPostalDistances, panel.m_needCityDistances,
+            panel.m_needStateDistances};
 }
 }  // namespace
 

@@ -30,8 +30,8 @@ bool Generate(const char* source, const char* charmap, const char* name) {
     if (!std::filesystem::exists(std::filesystem::path("/usr/share/i18n/locales") / source)) return false;
     const std::filesystem::path target = GeneratedDir() / name;
     if (!std::filesystem::exists(target)) {
-        const std::string command = std::string("localedef -i ") + source + " -f " + charmap + " '" +
-                                    target.string() + "' >/dev/null 2>&1";
+        const std::string command =
+            std::string("localedef -i ") + source + " -f " + charmap + " '" + target.string() + "' >/dev/null 2>&1";
         // localedef reports warnings with a non-zero status and still writes the locale.
         (void)std::system(command.c_str());
         if (!std::filesystem::exists(target)) return false;

@@ -77,10 +77,7 @@ SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
     m_observer.SearchStarted(SearchMode::Filter);
     const std::vector<FilterStep> steps = FilterSteps(criteria);
     ResetResults();
-    if (m_flags.needLocationTable) {
-        m_observer.CreateLocationTable();
-        m_flags.needLocationTable = false;
-    }
+    m_observer.ResultsReset();
     for (const FilterStep& step : steps) {
         ApplyFilter(step.key, step.value.c_str());
         Advance(SearchMessage::GatheringResults);
@@ -119,10 +116,6 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
 
     m_progress = 0;
     m_observer.SearchStarted(SearchMode::Radius);
-    if (m_flags.needLocationTable) {
-        m_observer.CreateLocationTable();
-        m_flags.needLocationTable = false;
-    }
     if (m_flags.needLocationIndex) {
         m_observer.LoadStarted(LazyLoad::LocationIndex);
         BuildLocationIndex();

@@ -78,13 +78,15 @@ TEST(CountLineTest, NamesCountRadiusAndCentre) {
     EXPECT_EQ(ResultCountLine(outcome), " 3 Locations found within 50% mile(s) of center of 100% %s");
 }
 
-// Records what the panel would be told, in order.
+// Records what the panel would be told, in order, and where the panel would create its table:
+// at the start of a radius search, or once a filter search has reset the result set.
 class Recorder : public SearchObserver {
 public:
     void SearchStarted(SearchMode mode) override {
         events.push_back(mode == SearchMode::Filter ? "start filter" : "start radius");
+        if (mode == SearchMode::Radius) CreateTableOnce();
     }
-    void CreateLocationTable() override { events.push_back("create table"); }
+    void ResultsReset() override { CreateTableOnce(); }
     void Progress(int value, SearchMessage message) override {
         events.push_back(std::to_string(value) + " " + SearchMessageText(message));
         values.push_back(value);
@@ -101,6 +103,14 @@ public:
     }
     std::vector<std::string> events;
     std::vector<int> values;
+    bool needTable = true;
+
+private:
+    void CreateTableOnce() {
+        if (!needTable) return;
+        events.push_back("create table");
+        needTable = false;
+    }
 };
 
 class HotspotSearchTest : public StoreTest {
@@ -147,8 +157,8 @@ protected:
     }
 
     LocationBuilder m_builder;
-    bool needTable = true, needIndex = true, needPostal = true, needCity = true, needState = true;
-    SearchFlags flags{needTable, needIndex, needPostal, needCity, needState};
+    bool needIndex = true, needPostal = true, needCity = true, needState = true;
+    SearchFlags flags{needIndex, needPostal, needCity, needState};
     Recorder recorder;
 };
 
@@ -159,7 +169,7 @@ TEST_F(HotspotSearchTest, NoCriteriaGivesEveryLocationByNameWithOneProgressValue
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L4", "L3", "L1"}));
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"start filter", "create table", "1 Gathering results...", "end filter"}));
-    EXPECT_FALSE(needTable);
+    EXPECT_FALSE(recorder.needTable);
     Run(With({{"radius", "  "}}));  // a blank radius is no radius
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start filter", "1 Gathering results...", "end filter"}));
 }
@@ -218,7 +228,7 @@ TEST_F(HotspotSearchTest, LazyLoadsRunOnceWithTheirProgress) {
     const SearchOutcome postal = Run(With({{"country", "1"}, {"postal", " 02134 "}, {"city", "303"}, {"radius", "1"}}));
     EXPECT_EQ(postal.centreName, "02134");
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
-    EXPECT_FALSE(needIndex || needPostal || needCity || needState || needTable);
+    EXPECT_FALSE(needIndex || needPostal || needCity || needState || recorder.needTable);
 }
 
 TEST_F(HotspotSearchTest, NoCentreOrNothingWithinFallsBackToTheFilterSearch) {
