@@ -1,6 +1,8 @@
 // The decisions of one "Find Locations" search, free of any window.
 #include "hotspot_search.h"
 
+#include <new>
+
 #include "centroid_loaders.h"
 #include "radius_search.h"
 #include "tables.h"
@@ -62,6 +64,31 @@ SearchOutcome HotspotSearch::Run(const SearchCriteria& criteria) {
     return RunRadiusSearch(criteria, radius);
 }
 
+SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
+    return Guarded([&] { return FilterSearch(criteria); });
+}
+
+SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
+    return Guarded([&] { return RadiusSearch(criteria, radius); });
+}
+
+template <class Search>
+SearchOutcome HotspotSearch::Guarded(Search search) {
+    try {
+        return search();
+    } catch (const std::bad_alloc&) {
+        // Whatever step ran out, an empty result set is a whole one; what the scratch arrays
+        // held goes back, so that the next search has the memory this one lacked.
+        for (ResultArray* array : {&SearchResults, &MatchBuffer}) {
+            array->records = decltype(array->records)();
+            array->count = 0;
+        }
+        SearchOutcome outcome;
+        outcome.mode = SearchMode::OutOfMemory;
+        return outcome;
+    }
+}
+
 void HotspotSearch::Advance(SearchMessage message) { m_observer.Progress(++m_progress, message); }
 
 void HotspotSearch::ApplyFilter(SearchKey key, const char* value) {
@@ -72,7 +99,7 @@ void HotspotSearch::ApplyFilter(SearchKey key, const char* value) {
     m_observer.StepDone();
 }
 
-SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
+SearchOutcome HotspotSearch::FilterSearch(const SearchCriteria& criteria) {
     m_progress = 0;
     m_observer.SearchStarted(SearchMode::Filter);
     const std::vector<FilterStep> steps = FilterSteps(criteria);
@@ -93,18 +120,34 @@ SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
     return outcome;
 }
 
-template <class Load>
-void HotspotSearch::LoadOnce(bool& needed, LazyLoad what, Load load) {
+namespace {
+
+// Runs a load; when memory runs out half-way, what it filled is dropped, since a table whose
+// filling broke off may not hold together inside. The next search reads it again.
+template <class Load, class Map>
+void WholeOrNothing(Load load, Map& map) {
+    try {
+        load();
+    } catch (const std::bad_alloc&) {
+        map = Map{};
+        throw;
+    }
+}
+
+}  // namespace
+
+template <class Load, class Map>
+void HotspotSearch::LoadOnce(bool& needed, LazyLoad what, Load load, Map& map) {
     if (!needed) return;
     Advance(SearchMessage::LoadingMappingData);
     m_observer.LoadStarted(what);
-    load();
+    WholeOrNothing(load, map);
+    needed = false;
     m_observer.LoadFinished(what);
     Advance(SearchMessage::GatheringRadiusResults);
-    needed = false;
 }
 
-SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
+SearchOutcome HotspotSearch::RadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
     const std::string_view postalCode = TrimBlanks(criteria.postalCode);
     const CentreKind centre = RadiusCentre(criteria);
     SearchOutcome outcome;
@@ -118,28 +161,28 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
     m_observer.SearchStarted(SearchMode::Radius);
     if (m_flags.needLocationIndex) {
         m_observer.LoadStarted(LazyLoad::LocationIndex);
-        BuildLocationIndex();
+        WholeOrNothing(BuildLocationIndex, LocationRecordHash);
+        m_flags.needLocationIndex = false;
         m_observer.LoadFinished(LazyLoad::LocationIndex);
         Advance(SearchMessage::GatheringRadiusResults);
-        m_flags.needLocationIndex = false;
     }
 
     bool found = false;
     switch (centre) {
         case CentreKind::PostalCode:
-            LoadOnce(m_flags.needPostalDistances, LazyLoad::PostalDistances, LoadPostalDistances);
+            LoadOnce(m_flags.needPostalDistances, LazyLoad::PostalDistances, LoadPostalDistances, ThePostalDistanceMap);
             found = SearchPostalRadius(criteria.countryId, postalCode, radius, criteria.locationTypeId,
                                        criteria.providerId, criteria.freeOnly);
             outcome.centreName = postalCode;
             break;
         case CentreKind::City:
-            LoadOnce(m_flags.needCityDistances, LazyLoad::CityDistances, LoadCityDistances);
+            LoadOnce(m_flags.needCityDistances, LazyLoad::CityDistances, LoadCityDistances, TheCityDistanceMap);
             found = SearchCityRadius(criteria.cityId, radius, criteria.locationTypeId, criteria.providerId,
                                      criteria.freeOnly);
             if (found) outcome.centreName = CityNameHash[criteria.cityId];
             break;
         case CentreKind::State:
-            LoadOnce(m_flags.needStateDistances, LazyLoad::StateDistances, LoadStateDistances);
+            LoadOnce(m_flags.needStateDistances, LazyLoad::StateDistances, LoadStateDistances, TheStateDistanceMap);
             found = SearchStateRadius(criteria.stateId, radius, criteria.locationTypeId, criteria.providerId,
                                       criteria.freeOnly);
             if (found) outcome.centreName = StateNameHash[criteria.stateId];
@@ -150,7 +193,7 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
     m_observer.SearchEnded(SearchMode::Radius);
 
     // No centre, or nothing within the radius: the criteria still narrow a plain filter search.
-    if (!found) return RunFilterSearch(criteria);
+    if (!found) return FilterSearch(criteria);
 
     outcome.mode = SearchMode::Radius;
     outcome.found = true;

@@ -9,6 +9,8 @@
 // load and Progress(+1, GatheringRadiusResults) after it; then SearchEnded(Radius). When it finds
 // nothing (or has no centre) the whole filter search follows, and the outcome is the filter
 // search's. A postal code without a country tells nothing and changes nothing.
+// A search that runs out of memory stops where it is, empties the result set and ends with the
+// outcome OutOfMemory, without SearchEnded; the next search starts afresh.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,7 @@ struct SearchFlags {
     bool& needStateDistances;
 };
 
-enum class SearchMode { Filter, Radius, CountryRequired };
+enum class SearchMode { Filter, Radius, CountryRequired, OutOfMemory };
 
 // The progress messages, untranslated; the panel passes them through the catalog.
 enum class SearchMessage { GatheringResults, GatheringRadiusResults, LoadingMappingData };
@@ -106,10 +108,15 @@ public:
     int progress() const { return m_progress; }
 
 private:
+    // Runs a search; when memory runs out, leaves an empty result set and says so.
+    template <class Search>
+    SearchOutcome Guarded(Search search);
+    SearchOutcome FilterSearch(const SearchCriteria& criteria);
+    SearchOutcome RadiusSearch(const SearchCriteria& criteria, std::string_view radius);
     void ApplyFilter(SearchKey key, const char* value);
     void Advance(SearchMessage message);
-    template <class Load>
-    void LoadOnce(bool& needed, LazyLoad what, Load load);
+    template <class Load, class Map>
+    void LoadOnce(bool& needed, LazyLoad what, Load load, Map& map);
 
     SearchFlags m_flags;
     SearchObserver& m_observer;

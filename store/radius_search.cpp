@@ -23,6 +23,9 @@ bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_
     MatchBuffer.count = 0;
     MatchBuffer.records.clear();
     MatchBuffer.records.reserve(std::min(pairs.size(), AllLocations.records.size()));
+    // Room for every hit before the first is stored: running out of memory half-way through
+    // would leave the index with a key but no value.
+    LocationDistanceHash.Reserve(LocationDistanceHash.size() + std::min(pairs.size(), AllLocations.records.size()));
 
     const double radius = ReadDecimal(radiusText);
     const bool anyType = IsAnyId(locationTypeId);

@@ -294,9 +294,10 @@ double FileMB(const char* name) {
 void Report(const char* what, const Timed& t, const char* target) {
     std::printf("  %-40s %8.2f ms first, %7.2f min, %7.2f median; cpu %7.2f first, %6.2f median (%d, %s) %s\n", what,
                 t.first, t.min, t.median, t.cpuFirst, t.cpuMedian, t.outcome.count,
-                t.outcome.mode == SearchMode::Radius   ? "radius"
-                : t.outcome.mode == SearchMode::Filter ? "filter"
-                                                       : "country-required",
+                t.outcome.mode == SearchMode::Radius        ? "radius"
+                : t.outcome.mode == SearchMode::Filter      ? "filter"
+                : t.outcome.mode == SearchMode::OutOfMemory ? "out of memory"
+                                                            : "country-required",
                 target);
 }
 

@@ -120,8 +120,15 @@ class SearchDisplay : public SearchObserver {
 public:
     explicit SearchDisplay(Corvana& panel) : m_panel(panel) { ++RunningSearches; }
     ~SearchDisplay() override {
-        DestroyDialog();
+        CloseDialog();
         --RunningSearches;
+    }
+
+    // The end of the search destroys its dialog; a search that broke off leaves it to this.
+    void CloseDialog() {
+        if (m_panel.m_progressDialog == nullptr) return;
+        m_panel.m_progressDialog->Destroy();
+        m_panel.m_progressDialog = nullptr;
     }
 
     // The grid gets its table when the first search starts showing results: at the start of a
@@ -162,7 +169,7 @@ public:
             AutoSizeLocationColumns(m_panel);
             m_panel.m_locationGrid->ForceRefresh();
         }
-        DestroyDialog();
+        CloseDialog();
     }
 
 private:
@@ -170,18 +177,14 @@ private:
 
     void CreateLocationTable() {
         if (!m_panel.m_needLocationTable) return;
-        m_panel.m_locationTable = new LocationGridTable();
-        m_panel.m_locationTable->SyncView();
-        m_panel.m_locationGrid->SetTable(m_panel.m_locationTable, true, wxGrid::wxGridSelectCells);
+        auto table = std::make_unique<LocationGridTable>();
+        table->SyncView();
+        m_panel.m_locationGrid->SetTable(table.get(), true, wxGrid::wxGridSelectCells);
+        m_panel.m_locationTable = table.release();
+        // Attached once, whatever happens to the rest of this search.
+        m_panel.m_needLocationTable = false;
         AutoSizeLocationColumns(m_panel);
         m_panel.m_locationGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-        m_panel.m_needLocationTable = false;
-    }
-
-    void DestroyDialog() {
-        if (m_panel.m_progressDialog == nullptr) return;
-        m_panel.m_progressDialog->Destroy();
-        m_panel.m_progressDialog = nullptr;
     }
 
     Corvana& m_panel;
@@ -210,7 +213,8 @@ SearchCriteria CriteriaOf(const Corvana& panel) {
     return criteria;
 }
 
-void ShowEmptyResult(Corvana& panel) {
+// No result to show: no location selected, blank details, no count.
+void ClearDetails(Corvana& panel) {
     panel.m_selectedLocationId = "-1";
     if (panel.m_providerTable != nullptr) {
         panel.m_providerTable->SyncView();
@@ -221,7 +225,16 @@ void ShowEmptyResult(Corvana& panel) {
     panel.m_mapLink->Show(false);
     panel.m_internetNote->Show(false);
     panel.m_countBar->m_message->SetLabel(" ");
-    ShowInformation(panel.m_frame, "No records found.");
+}
+
+// The search broke off with an empty result set: the grid shows it, then the message says why.
+void ShowOutOfMemory(Corvana& panel) {
+    if (panel.m_locationTable != nullptr) {
+        panel.m_locationTable->SyncView();
+        panel.m_locationGrid->ForceRefresh();
+    }
+    ClearDetails(panel);
+    ShowInformation(panel.m_frame, "There is not enough memory to complete the search.");
 }
 
 void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
@@ -229,9 +242,11 @@ void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
         case SearchMode::CountryRequired:
             ShowInformation(panel.m_frame, "Country must be selected for search.");
             return;
+        case SearchMode::OutOfMemory: ShowOutOfMemory(panel); return;
         case SearchMode::Filter:
             if (!outcome.found) {
-                ShowEmptyResult(panel);
+                ClearDetails(panel);
+                ShowInformation(panel.m_frame, "No records found.");
                 return;
             }
             break;
@@ -266,6 +281,7 @@ void Corvana::RunFilterSearch() {
     SearchDisplay display(*this);
     HotspotSearch search(FlagsOf(*this), display);
     const SearchOutcome outcome = search.RunFilterSearch(CriteriaOf(*this));
+    display.CloseDialog();
     ShowOutcome(*this, outcome);
 }
 
@@ -275,5 +291,6 @@ void Corvana::RunRadiusSearch(const wxString& radius) {
     SearchCriteria criteria = CriteriaOf(*this);
     criteria.radius = ToData(radius);
     const SearchOutcome outcome = search.RunRadiusSearch(criteria, criteria.radius);
+    display.CloseDialog();
     ShowOutcome(*this, outcome);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_allocations.h"
 #include "location_builder.h"
 #include "name_indexes.h"
 #include "tables.h"
@@ -275,6 +276,99 @@ TEST_F(HotspotSearchTest, NameIndexesKeepTheLaterOfTwoEqualIds) {
     EXPECT_STREQ(LocationTypeNameHash["3"], "Cafe");
     EXPECT_EQ(LocationTypeNameHash.Find("4"), nullptr);
     EXPECT_STREQ(StateNameHash["41"], "California");
+}
+
+// Runs the search with every allocation after the first `successes` failing.
+struct FailedRun {
+    SearchOutcome outcome;
+    size_t failures = 0;
+};
+
+TEST_F(HotspotSearchTest, RunningOutOfMemoryAnywhereEmptiesTheResultsAndTheNextSearchWorks) {
+    // The centroid tables loaded beforehand: a table is read once per run, so one whose load ran
+    // out of memory stays as far as it got (see below).
+    Run(With({{"country", "1"}, {"postal", "02134"}, {"radius", "1"}}));
+    Run(With({{"city", "301"}, {"radius", "5"}}));
+    Run(With({{"state", "40"}, {"radius", "10"}}));
+    const SearchCriteria searches[] = {
+        With({}), With({{"country", "1"}, {"provider", "7"}, {"type", "3"}, {"postal", " 021 "}, {"free", ""}}),
+        With({{"country", "1"}, {"city", "301"}, {"radius", "5"}}),
+        With({{"city", "303"}, {"radius", "5"}}),  // nothing within: the filter search follows
+    };
+    const auto failedRun = [&](const SearchCriteria& criteria, size_t successes) {
+        recorder.Clear();
+        HotspotSearch search(flags, recorder);
+        const FailingAllocations failing = FailingAllocations::After(successes);
+        FailedRun run;
+        run.outcome = search.Run(criteria);
+        run.failures = failing.Failures();
+        return run;
+    };
+    size_t failedRuns = 0;
+    for (const SearchCriteria& criteria : searches) {
+        const SearchOutcome expected = Run(criteria);
+        const std::vector<std::string> expectedIds = ResultIds();
+        // With the sort keys read beforehand, and read inside the search.
+        for (const bool prepared : {true, false}) {
+            size_t successes = 0;
+            for (;; ++successes) {
+                if (prepared) {
+                    PrepareSortKeys();
+                } else {
+                    ForgetSortKeys();
+                }
+                const FailedRun run = failedRun(criteria, successes);
+                if (run.failures == 0) {
+                    EXPECT_EQ(run.outcome.mode, expected.mode);
+                    EXPECT_EQ(ResultIds(), expectedIds);
+                    break;
+                }
+                ++failedRuns;
+                ASSERT_EQ(run.outcome.mode, SearchMode::OutOfMemory) << "allocation " << successes;
+                EXPECT_EQ(SearchResults.count, 0);
+                EXPECT_FALSE(run.outcome.found);
+                // With memory again, the same search finds what it always finds.
+                const SearchOutcome again = Run(criteria);
+                EXPECT_EQ(again.mode, expected.mode) << "allocation " << successes;
+                EXPECT_EQ(ResultIds(), expectedIds) << "allocation " << successes;
+            }
+        }
+    }
+    // Reading the sort keys alone allocates several times per search; a warm search may need nothing.
+    EXPECT_GT(failedRuns, 20u);
+}
+
+TEST_F(HotspotSearchTest, ALoadThatRanOutOfMemoryIsDroppedAndReadAgain) {
+    const SearchCriteria aroundCity = With({{"city", "301"}, {"radius", "5"}});
+    for (size_t successes = 0;; ++successes) {
+        if (successes > 0) {
+            TearDown();
+            SetUp();
+        }
+        needIndex = needPostal = needCity = needState = true;
+        HotspotSearch search(flags, recorder);
+        SearchOutcome outcome;
+        size_t failures = 0;
+        {
+            const FailingAllocations failing = FailingAllocations::After(successes);
+            outcome = search.Run(aroundCity);
+            failures = failing.Failures();
+        }
+        const std::vector<std::string> found = {"L2", "L1"};
+        if (failures == 0) {
+            EXPECT_EQ(ResultIds(), found);
+            EXPECT_GT(successes, 5u);  // the index and the table allocate
+            break;
+        }
+        EXPECT_EQ(outcome.mode, SearchMode::OutOfMemory) << "allocation " << successes;
+        // Whatever the broken-off load had filled is gone: the next search reads the index and
+        // the table whole, once.
+        EXPECT_TRUE(needCity || TheCityDistanceMap.Find("301").size() == 2) << "allocation " << successes;
+        EXPECT_EQ(Run(aroundCity).mode, SearchMode::Radius) << "allocation " << successes;
+        EXPECT_EQ(ResultIds(), found) << "allocation " << successes;
+        EXPECT_EQ(TheCityDistanceMap.Find("301").size(), 2u) << "allocation " << successes;
+        EXPECT_FALSE(needIndex || needCity);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The query tool run on a small data directory: its options, its search and its JSON.
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "hotspot_reader.h"
 #include "scramble_key.h"
@@ -89,6 +95,92 @@ TEST_F(HotspotQueryTest, TimingsNameEveryStep) {
                              "location_index", "state_distances", "search"}) {
         EXPECT_NE(out.find("\"" + std::string(name) + "\":"), std::string::npos) << name;
     }
+}
+
+// How a run of the tool ended: its exit status (or -1 when a signal ended it) and what it wrote.
+struct Ending {
+    int status = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the tool in dir with its address space limited to limit bytes.
+Ending RunLimited(const std::filesystem::path& dir, rlim_t limit, const std::vector<std::string>& options) {
+    const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(120);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(121);
+        const rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(122);
+        std::vector<char*> argv{const_cast<char*>(ARDENLO_QUERY_TOOL)};
+        for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(123);
+    }
+    Ending ending;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) ending.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ending.signal = WTERMSIG(status);
+    ending.out = ReadAll(out);
+    ending.err = ReadAll(err);
+    return ending;
+}
+
+TEST_F(HotspotQueryTest, RunningOutOfMemoryEndsWithAMessageNeverACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
+#endif
+    // Twenty thousand locations: ranking their postal codes takes about a megabyte, which the
+    // limits below take away step by step.
+    std::string hotspots = "20000|Dec 2026|\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        hotspots += "L" + n + "|Place " + n + "|3|1|" + n + " Main St||301|40|1|" +
+                    std::to_string(10000 + i * 7 % 90000) + "|m|7|Free|a|2|b|\r\n";
+    }
+    const auto key = CurrentScrambleKey();
+    ASSERT_TRUE(key.has_value());
+    UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
+    Write("hotspots.txt", hotspots);
+    // A prefix that no code has: the search sorts by postal code and shows nothing, so that only
+    // the search itself needs the memory.
+    const std::vector<std::string> options = {"--postal", "X"};
+
+    // The smallest limit, to a quarter megabyte, under which the tool answers.
+    constexpr rlim_t Step = 256 * 1024;
+    rlim_t low = 0, high = rlim_t{4} << 30;
+    ASSERT_EQ(RunLimited(m_dir, high, options).status, 0);
+    while (high - low > Step) {
+        const rlim_t mid = (low + high) / 2;
+        (RunLimited(m_dir, mid, options).status == 0 ? high : low) = mid;
+    }
+    // Below it, down to where hotspots.txt no longer fits, every run either answers or says that
+    // memory ran out; none dies.
+    int searchesOutOfMemory = 0;
+    for (rlim_t limit = high; limit + (rlim_t{16} << 20) > high && limit > Step; limit -= Step) {
+        const Ending ending = RunLimited(m_dir, limit, options);
+        ASSERT_EQ(ending.signal, 0) << "limit " << limit << ": " << ending.err;
+        if (ending.err.find("Error:  Failed to malloc ptr.") != std::string::npos) break;
+        if (ending.status == 0) {
+            EXPECT_EQ(ending.out.substr(0, 1), "{") << "limit " << limit;
+            continue;
+        }
+        EXPECT_EQ(ending.status, 3) << "limit " << limit << ": " << ending.err;
+        EXPECT_NE(ending.err.find("hotspot-query: not enough memory"), std::string::npos) << ending.err;
+        if (ending.err.find("not enough memory to complete the search") != std::string::npos) ++searchesOutOfMemory;
+    }
+    EXPECT_GT(searchesOutOfMemory, 0) << "no limit left the load whole but the search short";
 }
 
 }  // namespace
