@@ -1,7 +1,9 @@
 // The "Find Locations" handler: runs the filter or radius search and shows its outcome.
 #include "find_search.h"
 
+#include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <wx/checkbox.h>
@@ -24,6 +26,7 @@ std::function<void(const ProgressUpdate&)> ProgressTrace;
 
 namespace {
 int RunningSearches = 0;
+int EndedSearches = 0;
 
 wxString FromData(std::string_view bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
 
@@ -43,27 +46,36 @@ Text NameOf(const TextHash<Text>& index, Text id) {
     return name == nullptr ? EmptyText : *name;
 }
 
+// Takes up to `want` units from the work left; 0 once it is spent.
+size_t Take(size_t& work, size_t want) {
+    if (work == SIZE_MAX) return want;
+    const size_t taken = std::min(work, want);
+    work -= taken;
+    return taken;
+}
+
 // Width bounds of the grid's text fields for every location, kept in AllLocations order: worked
 // out once, in file order (where the texts lie in memory in sequence), then read per result row.
+// They follow the locations and the grid's font, and can be worked out a few at a time.
 class LocationFieldBounds {
 public:
     enum Field { Name, Address, City, Postal, FieldCount };
 
+    // One field's bounds, all worked out first when they are not yet.
     const std::vector<float>& Of(wxGrid* grid, Field field) {
-        const wxString font = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
-        if (font != m_font || AllLocations.records.data() != m_base || AllLocations.records.size() != m_count) {
-            for (auto& bounds : m_bounds) bounds.clear();
-            m_font = font;
-            m_base = AllLocations.records.data();
-            m_count = AllLocations.records.size();
+        Follow(grid);
+        size_t work = SIZE_MAX;
+        Fill(grid, field, work);
+        return m_fields[field].bounds;
+    }
+
+    // Works out some of the four fields' bounds, about `work` locations' worth; true once all are.
+    bool Step(wxGrid* grid, size_t& work) {
+        Follow(grid);
+        for (int field = 0; field < FieldCount; ++field) {
+            if (!Fill(grid, static_cast<Field>(field), work)) return false;
         }
-        std::vector<float>& bounds = m_bounds[field];
-        if (bounds.empty() && m_count > 0) {
-            const TextWidthBound bound(grid);
-            bounds.resize(m_count);
-            for (size_t i = 0; i < m_count; ++i) bounds[i] = bound(FieldOf(AllLocations.records[i], field));
-        }
-        return bounds;
+        return true;
     }
 
     static std::string_view FieldOf(const LocationRecord& record, Field field) {
@@ -76,14 +88,91 @@ public:
     }
 
 private:
-    std::vector<float> m_bounds[FieldCount];
+    struct Bounds {
+        std::vector<float> bounds;
+        size_t done = 0;  // locations worked out, in order
+    };
+
+    // Starts afresh when the locations were replaced or the grid's font changed.
+    void Follow(wxGrid* grid) {
+        const wxString font = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
+        if (font == m_font && LocationsGeneration() == m_generation && AllLocations.records.size() == m_count) return;
+        for (Bounds& field : m_fields) field = Bounds{};
+        m_font = font;
+        m_generation = LocationsGeneration();
+        m_count = AllLocations.records.size();
+    }
+
+    bool Fill(wxGrid* grid, Field field, size_t& work) {
+        Bounds& f = m_fields[field];
+        if (f.done == m_count) return true;
+        if (work == 0) return false;
+        if (f.bounds.size() != m_count) f.bounds.resize(m_count);
+        const TextWidthBound bound(grid);
+        const auto& records = AllLocations.records;
+        const size_t end = f.done + Take(work, m_count - f.done);
+        for (size_t i = f.done; i < end; ++i) f.bounds[i] = bound(FieldOf(records[i], field));
+        f.done = end;
+        return f.done == m_count;
+    }
+
+    Bounds m_fields[FieldCount];
     wxString m_font;
-    const LocationRecord* m_base = nullptr;
+    uint64_t m_generation = 0;
     size_t m_count = 0;
 };
 
 LocationFieldBounds FieldBounds;
+
+// Runs the one-time preparation in the panel's idle time, a few milliseconds at a time, so that
+// a click waits at most for one slice.
+class IdlePreparation {
+public:
+    explicit IdlePreparation(Corvana& panel) : m_panel(panel) {}
+
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        // A search in progress yields to the event loop at its progress updates; its sort and
+        // extraction share the sort keys, so they are left alone until it has ended.
+        if (SearchRunning()) return;
+        // After running short, tries again once a search has run: by then memory may have come free.
+        if (m_gaveUp && m_gaveUpAt == EndedSearches) return;
+        m_gaveUp = false;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            while (!PrepareSearchStep(m_panel, Slice)) {
+                if (std::chrono::steady_clock::now() - start >= Budget) {
+                    event.RequestMore();
+                    return;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // Not now: a search that needs the memory does the work itself, or says it is short.
+            m_gaveUp = true;
+            m_gaveUpAt = EndedSearches;
+        }
+    }
+
+private:
+    static constexpr size_t Slice = 4096;  // locations
+    static constexpr std::chrono::milliseconds Budget{3};
+
+    Corvana& m_panel;
+    bool m_gaveUp = false;
+    int m_gaveUpAt = 0;
+};
 }  // namespace
+
+void StartSearchPreparation(Corvana& panel) {
+    auto preparation = std::make_shared<IdlePreparation>(panel);
+    panel.Bind(wxEVT_IDLE, [preparation](wxIdleEvent& event) { preparation->OnIdle(event); });
+}
+
+bool PrepareSearchStep(Corvana& panel, size_t work) {
+    if (!PrepareSortKeysStep(work)) return false;
+    // The sort keys' part of the step is over; the widths get a slice of their own.
+    return FieldBounds.Step(panel.m_locationGrid, work);
+}
 
 void AutoSizeLocationColumns(Corvana& panel) {
     wxGrid* grid = panel.m_locationGrid;
@@ -122,6 +211,7 @@ public:
     ~SearchDisplay() override {
         CloseDialog();
         --RunningSearches;
+        ++EndedSearches;
     }
 
     // The end of the search destroys its dialog; a search that broke off leaves it to this.

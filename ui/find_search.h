@@ -1,6 +1,7 @@
 // What the "Find Locations" button adds to a search run: the progress dialog, the disabled window and the display.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include <wx/string.h>
@@ -13,6 +14,15 @@ void AutoSizeLocationColumns(Corvana& panel);
 
 // True from the creation of a search's progress dialog until its results are on screen.
 bool SearchRunning();
+
+// The one-time work that makes the first search as fast as later ones (the sort keys, the width
+// bounds of the location grid's texts), done while the program is idle after start-up, a few
+// milliseconds at a time and never inside a search. A search that comes first does what it needs
+// itself; either way the results are the same.
+void StartSearchPreparation(Corvana& panel);
+// One step of that work, about `work` locations' worth; true once everything is prepared for the
+// current locations and the grid's font. With no work it only tells.
+bool PrepareSearchStep(Corvana& panel, size_t work);
 
 // Called with every progress update of a search, after the dialog has taken it: the value, the
 // message, and whether the dialog and the main frame are still shown and enabled. Empty unless a
