@@ -210,11 +210,33 @@ void RemoveResult(int32_t index, int32_t last) {
     std::move(records.begin() + index + 1, records.begin() + last + 1, records.begin() + index);
 }
 
-void PrepareSortKeys() { TheSortKeys.PrepareStep(SortKeyCache::Unlimited); }
+namespace {
 
-bool PrepareSortKeysStep(size_t work) { return TheSortKeys.PrepareStep(work); }
+// Room for a reset result set and for the matches of an extraction, which the first search would
+// otherwise have to map. The result set's records past its count are never read, so its array
+// grows a slice at a time; the match buffer only takes its room.
+bool PrepareResultRoom(size_t work) {
+    const size_t n = AllLocations.records.size();
+    auto& records = SearchResults.records;
+    if (records.size() < n) {
+        if (work == 0) return false;
+        if (records.capacity() < n) records.reserve(n);
+        records.resize(records.size() + std::min(work, n - records.size()));
+    }
+    if (MatchBuffer.records.capacity() < n) {
+        if (work == 0) return false;
+        MatchBuffer.records.reserve(n);
+    }
+    return records.size() >= n;
+}
 
-bool SortKeysPrepared() { return TheSortKeys.Prepared(); }
+}  // namespace
+
+void PrepareSortKeys() { PrepareSortKeysStep(SortKeyCache::Unlimited); }
+
+bool PrepareSortKeysStep(size_t work) { return TheSortKeys.PrepareStep(work) && PrepareResultRoom(work); }
+
+bool SortKeysPrepared() { return TheSortKeys.Prepared() && PrepareResultRoom(0); }
 
 void ForgetSortKeys() {
     TheSortKeys.Forget();

@@ -2,6 +2,8 @@
 #include "sort_keys.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,34 @@ size_t Take(size_t& work, size_t want) {
     const size_t taken = std::min(work, want);
     work -= taken;
     return taken;
+}
+
+// An array of plain elements that is allocated without being touched: the steps that fill it
+// touch its pages a slice at a time instead of all at once. Small pages on purpose: a huge page's
+// first touch can stall a step for milliseconds while the kernel finds room for it.
+template <class T>
+class RawArray {
+public:
+    void Allocate(size_t size) {
+        m_data.reset();
+        if (size > 0) m_data.reset(static_cast<T*>(::operator new(size * sizeof(T))));
+    }
+    void Release() { m_data.reset(); }
+    T* data() const { return m_data.get(); }
+    T& operator[](size_t i) const { return m_data.get()[i]; }
+
+private:
+    struct Free {
+        void operator()(T* memory) const { ::operator delete(memory); }
+    };
+    std::unique_ptr<T, Free> m_data;
+};
+
+// Grows an array's filled part to `size` within room already reserved, so that only the new part
+// is touched.
+template <class T>
+void GrowTo(BigVector<T>& array, size_t size) {
+    if (array.size() < size) array.resize(size);
 }
 
 // Thirty-two bytes of a text from some offset on, letters folded, as four big-endian numbers
@@ -92,7 +122,7 @@ private:
             m_phase = Phase::Done;
             return;
         }
-        m_buffer.resize(m_size);
+        m_buffer.Allocate(m_size);
         m_from = m_data;
         m_to = m_buffer.data();
         m_width = Block;
@@ -143,7 +173,7 @@ private:
     }
 
     void Finish() {
-        m_buffer = {};
+        m_buffer.Release();
         m_phase = Phase::Done;
     }
 
@@ -151,7 +181,7 @@ private:
     size_t m_size = 0;
     Phase m_phase = Phase::Idle;
     size_t m_next = 0;  // the next block, or the next chunk to copy back
-    BigVector<Chunk> m_buffer;
+    RawArray<Chunk> m_buffer;
     Chunk* m_from = nullptr;
     Chunk* m_to = nullptr;
     size_t m_width = 0;
@@ -202,8 +232,9 @@ private:
 
     void Start() {
         m_size = AllLocations.records.size();
-        m_chunks.resize(m_size);
-        m_differs.assign(m_size, 0);
+        m_chunks.Allocate(m_size);
+        m_differs.reserve(m_size);
+        m_ranks.reserve(m_size);
         m_pending.assign({{0, m_size, 0}});
         m_next = 0;
         m_phase = Phase::Load;
@@ -212,6 +243,8 @@ private:
     void Load(size_t& work) {
         const auto& records = AllLocations.records;
         const size_t end = m_next + Take(work, m_size - m_next);
+        GrowTo(m_differs, end);
+        GrowTo(m_ranks, end);
         for (size_t i = m_next; i < end; ++i) {
             if (i + Ahead < m_size) __builtin_prefetch(records[i + Ahead].*m_field);
             m_chunks[i].index = static_cast<uint32_t>(i);
@@ -225,7 +258,6 @@ private:
         switch (m_groupPhase) {
             case GroupPhase::Next:
                 if (m_pending.empty()) {
-                    m_ranks.assign(m_size, 0);
                     m_next = 0;
                     m_rank = 0;
                     m_phase = Phase::Assign;
@@ -304,9 +336,9 @@ private:
         }
         m_next = end;
         if (m_next < m_size) return;
-        m_chunks = {};
-        m_differs = {};
-        m_pending = {};
+        m_chunks.Release();
+        m_differs = BigVector<unsigned char>();
+        m_pending = std::vector<Group>();
         m_phase = Phase::Done;
     }
 
@@ -314,7 +346,7 @@ private:
     Phase m_phase = Phase::Start;
     size_t m_size = 0;
     size_t m_next = 0;
-    BigVector<Chunk> m_chunks;
+    RawArray<Chunk> m_chunks;
     // m_differs[i]: the text at sorted position i differs from the one before it.
     BigVector<unsigned char> m_differs;
     std::vector<Group> m_pending;
@@ -331,17 +363,19 @@ class SortKeyCache::NumberReading {
 public:
     explicit NumberReading(SearchKey key) : m_field(FieldMember(key)) {}
 
-    bool Done() const { return m_started && m_next == m_numbers.size(); }
+    bool Done() const { return m_started && m_next == m_size; }
     const BigVector<int64_t>& Numbers() const { return m_numbers; }
 
     bool Step(size_t& work) {
         if (work == 0) return Done();
         const auto& records = AllLocations.records;
         if (!m_started) {
-            m_numbers.resize(records.size());
+            m_numbers.reserve(records.size());
+            m_size = records.size();
             m_started = true;
         }
-        const size_t end = m_next + Take(work, m_numbers.size() - m_next);
+        const size_t end = m_next + Take(work, m_size - m_next);
+        GrowTo(m_numbers, end);
         for (size_t i = m_next; i < end; ++i) {
             if (i + Ahead < end) __builtin_prefetch(records[i + Ahead].*m_field);
             m_numbers[i] = ReadWholeNumber(records[i].*m_field);
@@ -353,6 +387,7 @@ public:
 private:
     Text LocationRecord::*m_field;
     bool m_started = false;
+    size_t m_size = 0;
     size_t m_next = 0;
     BigVector<int64_t> m_numbers;
 };
@@ -407,19 +442,14 @@ bool SortKeyCache::PrepareStep(size_t work) {
     }
     // The first sort would otherwise pay for mapping its scratch arrays.
     const size_t n = m_locationCount;
-    if (m_keys.size() < n) {
-        if (Take(work, n) == 0) return false;
-        KeyScratch(n);
-    }
-    if (m_packed.size() < n) {
-        if (Take(work, n) == 0) return false;
-        PackedScratch(n);
-    }
-    if (m_spare.size() < n) {
-        if (Take(work, n) == 0) return false;
-        SpareScratch(n);
-    }
-    return true;
+    const auto touch = [&](auto& scratch) {
+        if (scratch.size() >= n) return true;
+        if (work == 0) return false;
+        if (scratch.capacity() < n) scratch.reserve(n);
+        GrowTo(scratch, scratch.size() + Take(work, n - scratch.size()));
+        return scratch.size() >= n;
+    };
+    return touch(m_keys) && touch(m_packed) && touch(m_spare);
 }
 
 bool SortKeyCache::Prepared() const {

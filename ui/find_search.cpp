@@ -72,6 +72,12 @@ public:
     // Works out some of the four fields' bounds, about `work` locations' worth; true once all are.
     bool Step(wxGrid* grid, size_t& work) {
         Follow(grid);
+        if (!MeasureCellFont(grid, 0)) {
+            if (work == 0) return false;
+            // Measuring a character of the font costs about as much as bounding a few hundred texts.
+            const size_t characters = std::max<size_t>(1, Take(work, 4096) / 512);
+            if (!MeasureCellFont(grid, static_cast<int>(characters))) return false;
+        }
         for (int field = 0; field < FieldCount; ++field) {
             if (!Fill(grid, static_cast<Field>(field), work)) return false;
         }
@@ -107,10 +113,12 @@ private:
         Bounds& f = m_fields[field];
         if (f.done == m_count) return true;
         if (work == 0) return false;
-        if (f.bounds.size() != m_count) f.bounds.resize(m_count);
+        // The room is taken at once, its pages touched a slice at a time.
+        if (f.bounds.capacity() < m_count) f.bounds.reserve(m_count);
         const TextWidthBound bound(grid);
         const auto& records = AllLocations.records;
         const size_t end = f.done + Take(work, m_count - f.done);
+        f.bounds.resize(end);
         for (size_t i = f.done; i < end; ++i) f.bounds[i] = bound(FieldOf(records[i], field));
         f.done = end;
         return f.done == m_count;
@@ -154,8 +162,8 @@ public:
     }
 
 private:
-    static constexpr size_t Slice = 4096;  // locations
-    static constexpr std::chrono::milliseconds Budget{3};
+    static constexpr size_t Slice = 1024;  // locations
+    static constexpr std::chrono::milliseconds Budget{2};
 
     Corvana& m_panel;
     bool m_gaveUp = false;
@@ -171,7 +179,7 @@ void StartSearchPreparation(Corvana& panel) {
 bool PrepareSearchStep(Corvana& panel, size_t work) {
     if (!PrepareSortKeysStep(work)) return false;
     // The sort keys' part of the step is over; the widths get a slice of their own.
-    return FieldBounds.Step(panel.m_locationGrid, work);
+    return FieldBounds.Step(panel.m_locationGrid, work) && PrepareAutoSize(AllLocations.records.size(), work);
 }
 
 void AutoSizeLocationColumns(Corvana& panel) {

@@ -10,12 +10,16 @@ namespace {
 struct Rules {
     bool counting = false;
     size_t successesLeft = 0;
-    size_t storeBuffersFrom = SIZE_MAX;
+    size_t failFrom = SIZE_MAX;
     size_t failures = 0;
 };
 Rules TheRules;
 
-bool CountedFailure() {
+bool Fails(size_t size) {
+    if (size >= TheRules.failFrom) {
+        ++TheRules.failures;
+        return true;
+    }
     if (!TheRules.counting) return false;
     if (TheRules.successesLeft > 0) {
         --TheRules.successesLeft;
@@ -34,9 +38,9 @@ FailingAllocations FailingAllocations::After(size_t successes) {
     return FailingAllocations();
 }
 
-FailingAllocations FailingAllocations::StoreBuffersFrom(size_t bytes) {
+FailingAllocations FailingAllocations::From(size_t bytes) {
     TheRules = Rules{};
-    TheRules.storeBuffersFrom = bytes;
+    TheRules.failFrom = bytes;
     return FailingAllocations();
 }
 
@@ -53,16 +57,12 @@ size_t FailingAllocations::Failures() const { return TheRules.failures; }
 // The store's buffers, through the linker's --wrap of AllocateTextBuffer(size_t).
 extern "C" char* __real__Z18AllocateTextBufferm(size_t size);
 extern "C" char* __wrap__Z18AllocateTextBufferm(size_t size) {
-    if (size >= TheRules.storeBuffersFrom) {
-        ++TheRules.failures;
-        return nullptr;
-    }
-    if (CountedFailure()) return nullptr;
+    if (Fails(size)) return nullptr;
     return __real__Z18AllocateTextBufferm(size);
 }
 
 void* operator new(size_t size) {
-    if (CountedFailure()) throw std::bad_alloc();
+    if (Fails(size)) throw std::bad_alloc();
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }

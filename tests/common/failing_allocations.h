@@ -11,8 +11,8 @@ class FailingAllocations {
 public:
     // Every allocation after the first `successes` fails, of either kind.
     static FailingAllocations After(size_t successes);
-    // Every store buffer of at least `bytes` bytes fails; nothing else does.
-    static FailingAllocations StoreBuffersFrom(size_t bytes);
+    // Every allocation of at least `bytes` bytes fails, of either kind; smaller ones succeed.
+    static FailingAllocations From(size_t bytes);
 
     FailingAllocations(FailingAllocations&& other) noexcept;
     FailingAllocations(const FailingAllocations&) = delete;

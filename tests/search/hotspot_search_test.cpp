@@ -318,13 +318,16 @@ TEST_F(HotspotSearchTest, RunningOutOfMemoryAnywhereEmptiesTheResultsAndTheNextS
                     ForgetSortKeys();
                 }
                 const FailedRun run = failedRun(criteria, successes);
-                if (run.failures == 0) {
-                    EXPECT_EQ(run.outcome.mode, expected.mode);
-                    EXPECT_EQ(ResultIds(), expectedIds);
-                    break;
+                // A failure may also go unnoticed where it costs nothing (a shrink that does not
+                // happen); then the search found what it always finds.
+                if (run.outcome.mode != SearchMode::OutOfMemory) {
+                    EXPECT_EQ(run.outcome.mode, expected.mode) << "allocation " << successes;
+                    EXPECT_EQ(ResultIds(), expectedIds) << "allocation " << successes;
+                    if (run.failures == 0) break;
+                    continue;
                 }
                 ++failedRuns;
-                ASSERT_EQ(run.outcome.mode, SearchMode::OutOfMemory) << "allocation " << successes;
+                EXPECT_GT(run.failures, 0u);
                 EXPECT_EQ(SearchResults.count, 0);
                 EXPECT_FALSE(run.outcome.found);
                 // With memory again, the same search finds what it always finds.

@@ -231,15 +231,17 @@ TEST_F(FilterSearchTest, CertifiedFlagOnlyExactlyOne) {
     }
 }
 TEST_F(FilterSearchTest, RunningOutOfMemoryIsReportedAndTheNextSearchWorks) {
+    // Enough locations that ranking their names needs more than anything the windows ask for.
     Choose(StateChoiceId, "Massachusetts");
+    ReloadWithExtraLocations(3000);
     Find();
-    ASSERT_EQ(LocationRows(), 13);
+    ASSERT_EQ(LocationRows(), 3013);
     ASSERT_EQ(m_panel->m_notebook->GetSelection(), 1);
     ForgetSortKeys();
     {
         // Larger than any array of one number per location, smaller than the thirty-two bytes of
         // text per location that ranking the names reads.
-        const FailingAllocations failing = FailingAllocations::StoreBuffersFrom(16 * AllLocations.records.size());
+        const FailingAllocations failing = FailingAllocations::From(16 * AllLocations.records.size());
         Find();
         EXPECT_GT(failing.Failures(), 0u);
     }
@@ -259,8 +261,8 @@ TEST_F(FilterSearchTest, RunningOutOfMemoryIsReportedAndTheNextSearchWorks) {
     // With memory again, the same search shows its results.
     Find();
     EXPECT_EQ(m_dialogs.shown.size(), 1u);
-    EXPECT_EQ(LocationRows(), 13);
-    EXPECT_EQ(CountLine(), " 13 Locations found.");
+    EXPECT_EQ(LocationRows(), 3013);
+    EXPECT_EQ(CountLine(), " 3013 Locations found.");
     EXPECT_EQ(Cell(0, 0), "Airport Terminal Two Departure Lounge North Wing");
     EXPECT_EQ(m_panel->m_selectedLocationId, "B03");
 }

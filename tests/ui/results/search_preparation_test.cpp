@@ -170,13 +170,15 @@ TEST_F(SearchPreparationTest, NothingIsPreparedInsideASearch) {
 }
 
 TEST_F(SearchPreparationTest, RunningShortInIdleTimeLeavesTheWorkToTheClick) {
+    // Enough locations that ranking their names needs more than anything the windows ask for.
     Choose(StateChoiceId, "Massachusetts");
+    ReloadWithExtraLocations(3000);
     PrepareSteps(0);
     const Shown expected = Search();
     PrepareSteps(0);
     {
         // The name ranking's thirty-two bytes per location cannot be had.
-        const FailingAllocations failing = FailingAllocations::StoreBuffersFrom(16 * AllLocations.records.size());
+        const FailingAllocations failing = FailingAllocations::From(16 * AllLocations.records.size());
         Settle(50);
         EXPECT_GT(failing.Failures(), 0u);
         EXPECT_FALSE(PrepareSearchStep(*m_panel, 0));
