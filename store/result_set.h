@@ -55,7 +55,8 @@ Text LocationRecord::*FieldMember(SearchKey key);
 int CompareModeOf(SearchKey key);
 
 // The one-time reading that makes the first search as fast as later ones: the ranks of every
-// location's name and postal code, the numbers of the numeric keys and the sorts' scratch arrays.
+// location's name and postal code, the numbers of the numeric keys, the sorts' scratch arrays and
+// the room of a reset result set and of an extraction's matches.
 // Sorting reads what it needs of them on first need; PrepareSortKeys reads all of them at once,
 // PrepareSortKeysStep a little at a time (about `work` records), for idle time; it returns true
 // once everything is ready. Any mix of the three gives the same keys.

@@ -162,8 +162,8 @@ public:
     }
 
 private:
-    static constexpr size_t Slice = 1024;  // locations
-    static constexpr std::chrono::milliseconds Budget{2};
+    static constexpr size_t Slice = 512;  // locations
+    static constexpr std::chrono::milliseconds Budget{1};
 
     Corvana& m_panel;
     bool m_gaveUp = false;
