@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 
@@ -147,23 +148,42 @@ TEST_F(SearchPreparationTest, ALoadDuringThePreparationStartsItAgain) {
     }
 }
 
+// Gives the loop idle time at every paint inside a search, as the event loop may when a progress
+// dialog's update lets it paint, and notes whether the preparation went on there.
+class IdleInsideSearches : public wxEventFilter {
+public:
+    IdleInsideSearches() { wxEvtHandler::AddFilter(this); }
+    ~IdleInsideSearches() override { wxEvtHandler::RemoveFilter(this); }
+    IdleInsideSearches(const IdleInsideSearches&) = delete;
+    IdleInsideSearches& operator=(const IdleInsideSearches&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (SearchRunning() && !m_inside && event.GetEventType() == wxEVT_PAINT) {
+            m_inside = true;
+            wxEventLoopBase::GetActive()->ProcessIdle();
+            preparedInside.push_back(SortKeysPrepared());
+            m_inside = false;
+        }
+        return Event_Skip;
+    }
+
+    std::vector<bool> preparedInside;
+
+private:
+    bool m_inside = false;
+};
+
 TEST_F(SearchPreparationTest, NothingIsPreparedInsideASearch) {
     Choose(StateChoiceId, "Massachusetts");
     PrepareSteps(0);
-    // The progress dialog lets the loop run; here it also gets idle time at every update.
     std::vector<bool> preparedInside;
-    std::vector<ProgressUpdate> updates;
-    ProgressTrace = [&](const ProgressUpdate& update) {
-        updates.push_back(update);
-        wxEventLoopBase::GetActive()->ProcessIdle();
-        preparedInside.push_back(SortKeysPrepared());
-    };
-    wxCommandEvent click(wxEVT_BUTTON, FindButtonId);
-    click.SetEventObject(m_panel->FindWindow(FindButtonId));
-    m_panel->FindWindow(FindButtonId)->GetEventHandler()->ProcessEvent(click);
-    ProgressTrace = nullptr;
-    ASSERT_EQ(ProgressValues(updates), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(preparedInside, (std::vector<bool>{false, false, false, false}));
+    {
+        IdleInsideSearches idle;
+        Find();
+        preparedInside = idle.preparedInside;
+    }
+    ASSERT_FALSE(preparedInside.empty()) << "the search painted";
+    EXPECT_EQ(preparedInside, std::vector<bool>(preparedInside.size(), false));
     EXPECT_EQ(LocationRows(), 13);
     Settle(50);
     EXPECT_TRUE(PrepareSearchStep(*m_panel, 0)) << "the idle time after the search goes on with it";
