@@ -5,16 +5,20 @@
 // table (read as all three tables), and one search per line. A line starting with p, c or s is a
 // radius search around a postal code (country,postal,radius,type,provider,free), a city or a
 // state (centre,radius,type,provider,free); any other line is a filter search whose steps are
-// divided by ";", each a key code digit followed by the value.
+// divided by ";", each a key code digit followed by the value. A step "P" with a number prepares
+// that many records' worth of sort keys (all of them for 0), and "F" forgets them, between the
+// next step's sort and its extraction.
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "centroid_loaders.h"
@@ -77,8 +81,16 @@ double Decimal(std::string_view text) {
     return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
 }
 
-int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
-int Upper(char c) { return std::toupper(static_cast<unsigned char>(c)); }
+// Latin-1 letters: A to Z and the capitals 0xC0 to 0xDE but the sign 0xD7, 0x20 below their
+// small letters.
+int Lower(char c) {
+    const int b = static_cast<unsigned char>(c);
+    return (b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7) ? b + 0x20 : b;
+}
+int Upper(char c) {
+    const int b = static_cast<unsigned char>(c);
+    return (b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? b - 0x20 : b;
+}
 
 int NoCase(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -129,8 +141,25 @@ void FilterSearch(std::string_view line) {
     Require(window.size() == AllLocations.records.size(), "a reset holds every location");
     for (size_t i = 0; i < window.size(); ++i) Require(window[i] == &AllLocations.records[i], "reset order");
 
+    // What runs between the next sort and its extraction: preparation or forgetting of sort keys.
+    std::function<void()> between;
     for (std::string_view step : Split(line, ";")) {
         if (step.empty()) continue;
+        if (step[0] == 'P') {
+            const size_t work = static_cast<size_t>(std::clamp<int64_t>(WholeNumber(step.substr(1)), 0, 1 << 20));
+            between = [work] {
+                if (work == 0) {
+                    PrepareSortKeys();
+                } else {
+                    PrepareSortKeysStep(work);
+                }
+            };
+            continue;
+        }
+        if (step[0] == 'F') {
+            between = [] { ForgetSortKeys(); };
+            continue;
+        }
         // A key's own code as a digit ("0" for the name), any other byte one of them as well.
         const char c = step[0];
         const SearchKey key = c == '0' ? KeyName
@@ -140,6 +169,7 @@ void FilterSearch(std::string_view line) {
         const std::string value(step.substr(1));
 
         SortResults(key);
+        if (between) std::exchange(between, nullptr)();
         std::vector<const LocationRecord*> sorted = Results();
         RequireSameRecords(sorted, window, "sorting keeps the records");
         for (size_t i = 1; i < sorted.size(); ++i) {
@@ -186,8 +216,8 @@ void RadiusSearch(std::string_view line, const std::unordered_map<std::string_vi
     f.resize(centreWords + 4, std::string_view());
     // Missing filters mean any value, so short lines still find something.
     const std::string radius(f[centreWords]);
-    const std::string type(f[centreWords + 1].empty() ? "1000000" : f[centreWords + 1]);
-    const std::string provider(f[centreWords + 2].empty() ? "1000000" : f[centreWords + 2]);
+    const std::string type(f[centreWords + 1].empty() ? AnyId : f[centreWords + 1]);
+    const std::string provider(f[centreWords + 2].empty() ? AnyId : f[centreWords + 2]);
     const bool freeOnly = f[centreWords + 3] == "1";
 
     const TextMultiMap<DistancePair>* map = &TheStateDistanceMap;
@@ -219,8 +249,8 @@ void RadiusSearch(std::string_view line, const std::unordered_map<std::string_vi
         if (it == index.end()) continue;
         const LocationRecord& r = *it->second;
         if (Decimal(pair.distance) > within) continue;
-        if (!EqualNoCase(type, "1000000") && !EqualNoCase(type, r.locationTypeId)) continue;
-        if (!EqualNoCase(provider, "1000000") && !EqualNoCase(provider, r.providerId)) continue;
+        if (!EqualNoCase(type, AnyId) && !EqualNoCase(type, r.locationTypeId)) continue;
+        if (!EqualNoCase(provider, AnyId) && !EqualNoCase(provider, r.providerId)) continue;
         if (freeOnly && std::string_view(r.paymentCode) == "1") continue;
         expected.push_back(&r);
         distances[pair.locationId] = pair.distance;

@@ -14,6 +14,7 @@
 #endif
 
 #include "raw_file.h"
+#include "result_set.h"
 #include "scramble_key.h"
 #include "tables.h"
 #include "text_pool.h"
@@ -216,8 +217,10 @@ void LoadLocationFile() {
         }
         UnscrambleBuffer(buffer, key->c_str(), static_cast<long>(length));
         ParseLocationData(buffer, static_cast<long>(length));
+        ForgetSortKeys();
     } catch (const std::bad_alloc&) {
         // The parse stores nothing half-way, so what it stored before stays usable.
+        ForgetSortKeys();
         platform::ReportOutOfMemory("hotspots.txt");
     }
 }

@@ -14,8 +14,6 @@ void ReleaseMatchBuffer() {
     MatchBuffer.count = 0;
 }
 
-bool IsAny(std::string_view id) { return CompareNoCase(id, std::string_view("1000000")) == 0; }
-
 // Collects the centre's locations that pass; pairs is the centre's list in file order.
 template <class Pairs>
 bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_view locationTypeId,
@@ -25,10 +23,13 @@ bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_
     MatchBuffer.count = 0;
     MatchBuffer.records.clear();
     MatchBuffer.records.reserve(std::min(pairs.size(), AllLocations.records.size()));
+    // Room for every hit before the first is stored: running out of memory half-way through
+    // would leave the index with a key but no value.
+    LocationDistanceHash.Reserve(LocationDistanceHash.size() + std::min(pairs.size(), AllLocations.records.size()));
 
     const double radius = ReadDecimal(radiusText);
-    const bool anyType = IsAny(locationTypeId);
-    const bool anyProvider = IsAny(providerId);
+    const bool anyType = IsAnyId(locationTypeId);
+    const bool anyProvider = IsAnyId(providerId);
     bool found = false;
     for (const DistancePair& pair : pairs) {
         // Both tests only skip the pair, so the cheap one goes first.
@@ -55,7 +56,6 @@ bool CollectWithin(const Pairs& pairs, std::string_view radiusText, std::string_
 template <class Map>
 bool SearchAround(const Map& map, std::string_view key, std::string_view radius, std::string_view locationTypeId,
                   std::string_view providerId, bool freeOnly) {
-    RefreshCaseTables();
     if (!map.Contains(key)) {
         ReleaseMatchBuffer();
         return false;
@@ -64,6 +64,8 @@ bool SearchAround(const Map& map, std::string_view key, std::string_view radius,
 }
 
 }  // namespace
+
+bool IsAnyId(std::string_view id) { return CompareNoCase(id, std::string_view(AnyId)) == 0; }
 
 bool SearchPostalRadius(std::string_view countryId, std::string_view postalCode, std::string_view radius,
                         std::string_view locationTypeId, std::string_view providerId, bool freeOnly) {

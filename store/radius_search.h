@@ -3,8 +3,14 @@
 
 #include <string_view>
 
+// The id that stands for any value in each of the five filters: the client data of each filter
+// choice's blank item.
+inline constexpr const char* AnyId = "1000000";
+// True when a filter id stands for any value (compared as text, ignoring case).
+bool IsAnyId(std::string_view id);
+
 // Each replaces SearchResults by the locations of the centre's centroid list, in list order, whose
-// distance is within radius and which pass the location-type and provider filters ("1000000" for
+// distance is within radius and which pass the location-type and provider filters (AnyId for
 // any) and, with freeOnly, are not pay service; the distance of each hit goes to
 // LocationDistanceHash. True when at least one location was kept; false with nothing changed when
 // the centre is not in its map.

@@ -1,6 +1,7 @@
 // The result set's search steps: reset to all locations, sort by a key, keep the matches of a value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tables.h"
@@ -49,12 +50,22 @@ using RecordComparator = int (*)(const LocationRecord&, const LocationRecord&);
 RecordComparator ComparatorOf(SearchKey key);
 // The key's field of a record, and the mode in which ExtractMatches compares it.
 const char* KeyField(const LocationRecord& record, SearchKey key);
+// The member that holds a key's field, for loops that read it from many records.
+LocationField FieldMember(SearchKey key);
 int CompareModeOf(SearchKey key);
 
-// Ranks every location's name and postal code once, so that sorting by them reads a number per
-// record; the numeric keys are likewise read once per key, on the first sort by it. Sorting does
-// it on first need; callers that time searches may do it beforehand. It is done again when the
-// locations or the locale's case folding have changed.
+// The one-time reading that makes the first search as fast as later ones: the ranks of every
+// location's name and postal code, the numbers of the numeric keys, the sorts' scratch arrays and
+// the room of a reset result set and of an extraction's matches.
+// Sorting reads what it needs of them on first need; PrepareSortKeys reads all of them at once,
+// PrepareSortKeysStep a little at a time (about `work` records), for idle time; it returns true
+// once everything is ready. Any mix of the three gives the same keys.
 void PrepareSortKeys();
-// Drops the ranks and the numbers that sorting read from the locations; ResetStore calls it.
+bool PrepareSortKeysStep(size_t work);
+bool SortKeysPrepared();
+// Drops everything sorting read from the locations. Every loader of hotspots.txt calls it once it
+// has changed AllLocations, and ResetStore does.
 void ForgetSortKeys();
+// Changes with every ForgetSortKeys, so that what is read from the locations above the store
+// knows when it is stale.
+uint64_t LocationsGeneration();

@@ -1,9 +1,6 @@
 // Whole-number, decimal and case-insensitive readings of data-file texts.
 #include "text_compare.h"
 
-#include <ctype.h>
-
-#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -12,53 +9,15 @@
 
 namespace {
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-struct CaseState {
-    CaseTables tables;
-    std::string locale;  // the LC_CTYPE name the tables were built for
-    bool built = false;
-};
-
-CaseState& State() {
-    static CaseState state;
-    return state;
-}
-
-void Build(CaseState& state, const char* locale) {
-    // Called through pointers: the compiler's built-in knowledge of these two assumes the C
-    // locale and would fold away what the current locale answers.
-    int (*volatile lowerOf)(int) = &::tolower;
-    int (*volatile upperOf)(int) = &::toupper;
-    for (int c = 0; c < 256; ++c) {
-        state.tables.lower[c] = static_cast<unsigned char>(lowerOf(c));
-        state.tables.upper[c] = static_cast<unsigned char>(upperOf(c));
-    }
-    state.locale = locale != nullptr ? locale : "";
-    state.built = true;
-}
-
 }  // namespace
-
-bool RefreshCaseTables() {
-    CaseState& state = State();
-    const char* locale = std::setlocale(LC_CTYPE, nullptr);
-    if (state.built && locale != nullptr && state.locale == locale) return false;
-    Build(state, locale);
-    return true;
-}
-
-const CaseTables& CurrentCaseTables() {
-    if (!State().built) RefreshCaseTables();
-    return State().tables;
-}
 
 double ReadDecimal(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
     auto at = [&](size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(text[k]) : 0; };
-    while (i < n && IsBlank(at(i))) ++i;
+    while (i < n && IsBlank(text[i])) ++i;
     bool negative = false;
     if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
     const size_t start = i;
@@ -121,7 +80,7 @@ double ReadDecimal(std::string_view text) {
 }
 
 int CompareNoCase(const char* a, const char* b) {
-    const unsigned char* lower = CurrentCaseTables().lower;
+    const unsigned char* lower = Latin1Case.lower;
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
     for (;; ++x, ++y) {
@@ -132,7 +91,7 @@ int CompareNoCase(const char* a, const char* b) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
-    const unsigned char* lower = CurrentCaseTables().lower;
+    const unsigned char* lower = Latin1Case.lower;
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         const int cx = lower[static_cast<unsigned char>(a[i])];
@@ -143,7 +102,7 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
-    const unsigned char* upper = CurrentCaseTables().upper;
+    const unsigned char* upper = Latin1Case.upper;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     const auto* p = reinterpret_cast<const unsigned char*>(prefix);
     for (; *p != 0; ++t, ++p) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+// ASCII white space: what the readings skip and the searches trim, never a Latin-1 byte above 127.
+constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The text as a whole number: leading white space, an optional sign, then decimal digits up to
 // the first other character; 0 when there are none. Saturates instead of overflowing.
 inline int64_t ReadWholeNumber(const char* text);
@@ -12,29 +15,37 @@ inline int64_t ReadWholeNumber(const char* text);
 // leading white space, with "." as separator whatever the locale; 0 when there is none.
 double ReadDecimal(std::string_view text);
 
-// Case-insensitive comparison of two texts: letters folded to lower case by the current locale,
-// then compared by byte value; a proper prefix is the smaller.
+// Case folding of Latin-1 text as a Latin-1 locale folds it, whatever locale is in force: the
+// data files are Latin-1, and a UTF-8 locale's C library would fold no byte above 127. Letters
+// A to Z and the accented capitals 0xC0 to 0xDE (not the multiplication sign 0xD7) pair with
+// the letters 0x20 above them; every other byte, ß and ÿ among them, stays as it is.
+struct CaseTables {
+    unsigned char lower[256];
+    unsigned char upper[256];
+};
+inline constexpr CaseTables Latin1Case = [] {
+    CaseTables tables{};
+    for (int c = 0; c < 256; ++c) {
+        const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+        const bool small = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+        tables.lower[c] = static_cast<unsigned char>(capital ? c + 0x20 : c);
+        tables.upper[c] = static_cast<unsigned char>(small ? c - 0x20 : c);
+    }
+    return tables;
+}();
+
+// Case-insensitive comparison of two texts: letters folded to lower case, then compared by byte
+// value; a proper prefix is the smaller.
 int CompareNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(const char* a, const char* b);
 // True when text begins with prefix, both with their letters turned to upper case.
 bool StartsWithNoCase(const char* text, const char* prefix);
 
-// The byte tables of the current locale's tolower and toupper. Refresh them after changing
-// LC_CTYPE; the searches refresh them when the locale changed since the last refresh.
-struct CaseTables {
-    unsigned char lower[256];
-    unsigned char upper[256];
-};
-const CaseTables& CurrentCaseTables();
-// Rebuilds the tables when LC_CTYPE changed; returns true when it did.
-bool RefreshCaseTables();
-
 // Inline: the sorts read a number from every record.
 inline int64_t ReadWholeNumber(const char* text) {
-    auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     auto digit = [](unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; };
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (blank(*p)) ++p;
+    while (IsBlank(static_cast<char>(*p))) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     // Eighteen digits never overflow; only longer numbers need the careful path.

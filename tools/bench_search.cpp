@@ -234,8 +234,8 @@ private:
     Clock::time_point m_start;
 };
 
-bool g_needTable = true, g_needIndex = true, g_needPostal = true, g_needCity = true, g_needState = true;
-SearchFlags g_flags{g_needTable, g_needIndex, g_needPostal, g_needCity, g_needState};
+bool g_needIndex = true, g_needPostal = true, g_needCity = true, g_needState = true;
+SearchFlags g_flags{g_needIndex, g_needPostal, g_needCity, g_needState};
 
 struct Timed {
     double first = 0, min = 0, median = 0;
@@ -294,9 +294,10 @@ double FileMB(const char* name) {
 void Report(const char* what, const Timed& t, const char* target) {
     std::printf("  %-40s %8.2f ms first, %7.2f min, %7.2f median; cpu %7.2f first, %6.2f median (%d, %s) %s\n", what,
                 t.first, t.min, t.median, t.cpuFirst, t.cpuMedian, t.outcome.count,
-                t.outcome.mode == SearchMode::Radius   ? "radius"
-                : t.outcome.mode == SearchMode::Filter ? "filter"
-                                                       : "country-required",
+                t.outcome.mode == SearchMode::Radius        ? "radius"
+                : t.outcome.mode == SearchMode::Filter      ? "filter"
+                : t.outcome.mode == SearchMode::OutOfMemory ? "out of memory"
+                                                            : "country-required",
                 target);
 }
 
@@ -335,9 +336,30 @@ int main(int argc, char** argv) {
         preparedCpu.push_back(CpuMs() - cpuStart);
     }
     std::printf(
-        "one-time preparation (ranking names and postal codes): %.1f ms first, then %.1f and %.1f; "
-        "cpu %.1f, %.1f, %.1f  [target < 500 ms]\n",
+        "one-time preparation (ranks of names and postal codes, numbers, scratch): %.1f ms first, then %.1f and "
+        "%.1f; cpu %.1f, %.1f, %.1f  [target < 500 ms]\n",
         prepared[0], prepared[1], prepared[2], preparedCpu[0], preparedCpu[1], preparedCpu[2]);
+    // The same in the steps that idle time takes; the longest is what a click may wait for.
+    for (const size_t work : {size_t{2048}, size_t{8192}}) {
+        ForgetSortKeys();
+        std::vector<double> steps, stepsCpu;
+        for (bool done = false; !done;) {
+            const double cpuStart = CpuMs();
+            start = Clock::now();
+            done = PrepareSortKeysStep(work);
+            steps.push_back(MsSince(start));
+            stepsCpu.push_back(CpuMs() - cpuStart);
+        }
+        double total = 0;
+        for (double s : steps) total += s;
+        const auto longest = std::max_element(steps.begin(), steps.end()) - steps.begin();
+        std::sort(stepsCpu.begin(), stepsCpu.end());
+        std::printf(
+            "  in steps of %zu records: %zu steps, %.1f ms in all; longest %.2f ms (step %ld), cpu longest %.2f, "
+            "median %.3f\n",
+            work, steps.size(), total, steps[longest], static_cast<long>(longest), stepsCpu.back(),
+            stepsCpu[stepsCpu.size() / 2]);
+    }
 
     const std::string country = MostCommon([](auto& r) { return r.countryId; });
     const std::string state = MostCommon([](auto& r) { return r.stateId; });

@@ -1,6 +1,7 @@
 // hotspot-query: loads the data files of the working directory as the program does at start-up,
 // runs the search that "Find Locations" runs with the given settings, and prints what it loaded
-// and found, with timings, as one JSON object.
+// and found, with timings, as one JSON object. Without the memory for it, it says so on stderr
+// and ends with status 3.
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -84,6 +85,7 @@ const char* ModeName(SearchMode mode) {
         case SearchMode::Filter: return "filter";
         case SearchMode::Radius: return "radius";
         case SearchMode::CountryRequired: return "country-required";
+        case SearchMode::OutOfMemory: return "out-of-memory";
     }
     return "";
 }
@@ -110,12 +112,32 @@ private:
     Clock::time_point m_start;
 };
 
-// Loads, searches and prints.
-int Query(const Options& options) {
-    wxInitializer initializer;
-    // The program selects the user's default locale at start-up; case folding follows it.
-    std::setlocale(LC_ALL, "");
+constexpr int OutOfMemoryStatus = 3;
 
+int Query(const Options& options);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    wxInitializer initializer;
+    // The program selects the user's default locale at start-up.
+    std::setlocale(LC_ALL, "");
+    try {
+        return Query(options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("hotspot-query: not enough memory\n", stderr);
+        return OutOfMemoryStatus;
+    }
+}
+
+namespace {
+
+int Query(const Options& options) {
     std::vector<std::pair<std::string, double>> timings;
     Timed(timings, "providers", LoadProviders);
     Timed(timings, "location_types", LoadLocationTypes);
@@ -125,13 +147,17 @@ int Query(const Options& options) {
     Timed(timings, "hotspots", LoadLocationFile);
     // What the search panel does once when it is built.
     Timed(timings, "name_indexes", FillNameIndexes);
-    // The one-time ranking of names and postal codes; the first sort would do it otherwise.
-    Timed(timings, "sort_keys", PrepareSortKeys);
+    // The one-time reading of the sort keys, as the program does when idle; without the memory
+    // for it the search does what it needs by itself, as a click before it would.
+    try {
+        Timed(timings, "sort_keys", PrepareSortKeys);
+    } catch (const std::bad_alloc&) {
+        ForgetSortKeys();
+    }
 
     // The panel's one-time flags, set as its constructor sets them.
-    bool needLocationTable = true, needLocationIndex = true, needPostalDistances = true, needCityDistances = true,
-         needStateDistances = true;
-    SearchFlags flags{needLocationTable, needLocationIndex, needPostalDistances, needCityDistances, needStateDistances};
+    bool needLocationIndex = true, needPostalDistances = true, needCityDistances = true, needStateDistances = true;
+    SearchFlags flags{needLocationIndex, needPostalDistances, needCityDistances, needStateDistances};
     LoadTimer timer(timings);
     SearchOutcome outcome;
     std::vector<double> searches;
@@ -140,6 +166,10 @@ int Query(const Options& options) {
         const Clock::time_point start = Clock::now();
         outcome = search.Run(options.criteria);
         searches.push_back(MillisecondsSince(start));
+    }
+    if (outcome.mode == SearchMode::OutOfMemory) {
+        std::fputs("hotspot-query: not enough memory to complete the search\n", stderr);
+        return OutOfMemoryStatus;
     }
     timings.emplace_back("search", searches.front());
     if (searches.size() > 1) {
@@ -185,18 +215,3 @@ int Query(const Options& options) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        Usage();
-        return 2;
-    }
-    try {
-        return Query(options);
-    } catch (const std::bad_alloc&) {
-        // The loads keep what they read when memory runs out; what follows them cannot go on.
-        std::fputs("hotspot-query: not enough memory to search and print the results\n", stderr);
-        return 1;
-    }
-}

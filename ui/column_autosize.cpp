@@ -14,17 +14,25 @@
 namespace {
 using Advances = std::array<double, 256>;
 
-// The average advance of each Latin-1 character, taken from a long run of it so that the
-// per-glyph rounding of the extent disappears.
-const Advances& AdvancesOf(wxDC& dc, const wxFont& font) {
-    static std::map<wxString, Advances> cache;
-    const wxString key = font.GetNativeFontInfoDesc();
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    constexpr int run = 64;
+// The advances of one font, measured character by character: those below `measured` are done.
+struct AdvanceTable {
     Advances advances{};
+    int measured = 1;
+};
+
+AdvanceTable& TableOf(const wxFont& font) {
+    static std::map<wxString, AdvanceTable> tables;
+    return tables[font.GetNativeFontInfoDesc()];
+}
+
+// The average advance of each Latin-1 character, taken from a long run of it so that the
+// per-glyph rounding of the extent disappears; up to `count` more characters of the table.
+void Measure(wxDC& dc, const wxFont& font, AdvanceTable& table, int count) {
+    constexpr int run = 64;
+    Advances& advances = table.advances;
     dc.SetFont(font);
-    for (int c = 1; c < 256; ++c) {
+    const int end = std::min(256, table.measured + count);
+    for (int c = table.measured; c < end; ++c) {
         wxCoord w = 0, h = 0;
         dc.GetTextExtent(wxString(wxUniChar(c), run), &w, &h);
         // A character that does not keep to the run's average (a zero-width mark, say) still gets
@@ -33,8 +41,25 @@ const Advances& AdvancesOf(wxDC& dc, const wxFont& font) {
         dc.GetTextExtent(wxString(wxUniChar(c)), &single, &h);
         advances[c] = std::max(static_cast<double>(w) / run, static_cast<double>(single) - 1.0);
     }
-    return cache.emplace(key, advances).first->second;
+    table.measured = end;
 }
+
+const Advances& AdvancesOf(wxDC& dc, const wxFont& font) {
+    AdvanceTable& table = TableOf(font);
+    if (table.measured < 256) Measure(dc, font, table, 256);
+    return table.advances;
+}
+
+struct Candidate {
+    float bound;
+    int row;
+};
+
+// Kept between calls: the first touch of their pages is costly.
+std::vector<float> RowBounds;
+std::vector<Candidate> Candidates;
+// How many rows of their room PrepareAutoSize has touched.
+size_t TouchedRows = 0;
 
 int MeasureText(wxDC& dc, const wxString& text) {
     wxCoord w = 0, h = 0;
@@ -44,6 +69,31 @@ int MeasureText(wxDC& dc, const wxString& text) {
 }  // namespace
 
 double WidthBoundSlack(size_t length) { return 2.0 + static_cast<double>(length) / 16.0; }
+
+bool PrepareAutoSize(size_t rows, size_t& work) {
+    if (RowBounds.capacity() < rows || Candidates.capacity() < rows) TouchedRows = 0;
+    if (TouchedRows >= rows) return true;
+    if (work == 0) return false;
+    RowBounds.reserve(rows);
+    Candidates.reserve(rows);
+    // A slice at a time; the auto-size sets the sizes it needs anyway.
+    const size_t slice = std::min(work, rows - TouchedRows);
+    work -= slice;
+    TouchedRows += slice;
+    if (RowBounds.size() < TouchedRows) RowBounds.resize(TouchedRows);
+    if (Candidates.size() < TouchedRows) Candidates.resize(TouchedRows);
+    return TouchedRows >= rows;
+}
+
+bool MeasureCellFont(wxGrid* grid, int characters) {
+    const wxFont font = grid->GetDefaultCellFont();
+    AdvanceTable& table = TableOf(font);
+    if (table.measured < 256 && characters > 0) {
+        wxClientDC dc(grid->GetGridWindow());
+        Measure(dc, font, table, characters);
+    }
+    return table.measured == 256;
+}
 
 TextWidthBound::TextWidthBound(wxGrid* grid, const wxString& suffix) {
     wxClientDC dc(grid->GetGridWindow());
@@ -65,11 +115,7 @@ void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesO
     wxClientDC dc(grid->GetGridWindow());
     dc.SetFont(grid->GetDefaultCellFont());
 
-    struct Candidate {
-        float bound;
-        int row;
-    };
-    static std::vector<float> bounds;  // kept between calls: the first touch of its pages is costly
+    std::vector<float>& bounds = RowBounds;
     bounds.resize(std::max(rows, 0));
     float top = 0;
     for (int r = 0; r < rows; ++r) {
@@ -79,7 +125,7 @@ void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesO
 
     // Only texts whose bound comes near the top bound can be the widest.
     const float near = top - 16.0f;
-    static std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates = Candidates;
     candidates.clear();
     float farBound = 0;  // the highest bound left out here
     for (int r = 0; r < rows; ++r) {

@@ -39,3 +39,11 @@ void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesO
 // The bound used above: the summed advances of the bytes plus this slack covers what shaping
 // (kerning, rounding of the total) can add.
 double WidthBoundSlack(size_t length);
+
+// Takes the room that auto-sizing `rows` rows needs, so the first auto-size need not; about
+// `work` rows' worth a call (consumed from work); true once it is taken.
+bool PrepareAutoSize(size_t rows, size_t& work);
+
+// Measures up to `characters` more of the advances that the bounds take from the grid's cell font,
+// which the first bound would otherwise measure all at once; true once all are measured.
+bool MeasureCellFont(wxGrid* grid, int characters);

@@ -1,7 +1,9 @@
 // The "Find Locations" handler: runs the filter or radius search and shows its outcome.
 #include "find_search.h"
 
+#include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <wx/checkbox.h>
@@ -22,6 +24,7 @@
 
 namespace {
 int RunningSearches = 0;
+int EndedSearches = 0;
 
 wxString FromData(std::string_view bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
 
@@ -41,27 +44,42 @@ Text NameOf(const TextHash<Text>& index, Text id) {
     return name == nullptr ? EmptyText : *name;
 }
 
+// Takes up to `want` units from the work left; 0 once it is spent.
+size_t Take(size_t& work, size_t want) {
+    if (work == SIZE_MAX) return want;
+    const size_t taken = std::min(work, want);
+    work -= taken;
+    return taken;
+}
+
 // Width bounds of the grid's text fields for every location, kept in AllLocations order: worked
 // out once, in file order (where the texts lie in memory in sequence), then read per result row.
+// They follow the locations and the grid's font, and can be worked out a few at a time.
 class LocationFieldBounds {
 public:
     enum Field { Name, Address, City, Postal, FieldCount };
 
+    // One field's bounds, all worked out first when they are not yet.
     const std::vector<float>& Of(wxGrid* grid, Field field) {
-        const wxString font = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
-        if (font != m_font || AllLocations.records.data() != m_base || AllLocations.records.size() != m_count) {
-            for (auto& bounds : m_bounds) bounds.clear();
-            m_font = font;
-            m_base = AllLocations.records.data();
-            m_count = AllLocations.records.size();
+        Follow(grid);
+        size_t work = SIZE_MAX;
+        Fill(grid, field, work);
+        return m_fields[field].bounds;
+    }
+
+    // Works out some of the four fields' bounds, about `work` locations' worth; true once all are.
+    bool Step(wxGrid* grid, size_t& work) {
+        Follow(grid);
+        if (!MeasureCellFont(grid, 0)) {
+            if (work == 0) return false;
+            // Measuring a character of the font costs about as much as bounding a few hundred texts.
+            const size_t characters = std::max<size_t>(1, Take(work, 4096) / 512);
+            if (!MeasureCellFont(grid, static_cast<int>(characters))) return false;
         }
-        std::vector<float>& bounds = m_bounds[field];
-        if (bounds.empty() && m_count > 0) {
-            const TextWidthBound bound(grid);
-            bounds.resize(m_count);
-            for (size_t i = 0; i < m_count; ++i) bounds[i] = bound(FieldOf(AllLocations.records[i], field));
+        for (int field = 0; field < FieldCount; ++field) {
+            if (!Fill(grid, static_cast<Field>(field), work)) return false;
         }
-        return bounds;
+        return true;
     }
 
     static std::string_view FieldOf(const LocationRecord& record, Field field) {
@@ -74,14 +92,93 @@ public:
     }
 
 private:
-    std::vector<float> m_bounds[FieldCount];
+    struct Bounds {
+        std::vector<float> bounds;
+        size_t done = 0;  // locations worked out, in order
+    };
+
+    // Starts afresh when the locations were replaced or the grid's font changed.
+    void Follow(wxGrid* grid) {
+        const wxString font = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
+        if (font == m_font && LocationsGeneration() == m_generation && AllLocations.records.size() == m_count) return;
+        for (Bounds& field : m_fields) field = Bounds{};
+        m_font = font;
+        m_generation = LocationsGeneration();
+        m_count = AllLocations.records.size();
+    }
+
+    bool Fill(wxGrid* grid, Field field, size_t& work) {
+        Bounds& f = m_fields[field];
+        if (f.done == m_count) return true;
+        if (work == 0) return false;
+        // The room is taken at once, its pages touched a slice at a time.
+        if (f.bounds.capacity() < m_count) f.bounds.reserve(m_count);
+        const TextWidthBound bound(grid);
+        const auto& records = AllLocations.records;
+        const size_t end = f.done + Take(work, m_count - f.done);
+        f.bounds.resize(end);
+        for (size_t i = f.done; i < end; ++i) f.bounds[i] = bound(FieldOf(records[i], field));
+        f.done = end;
+        return f.done == m_count;
+    }
+
+    Bounds m_fields[FieldCount];
     wxString m_font;
-    const LocationRecord* m_base = nullptr;
+    uint64_t m_generation = 0;
     size_t m_count = 0;
 };
 
 LocationFieldBounds FieldBounds;
+
+// Runs the one-time preparation in the panel's idle time, a few milliseconds at a time, so that
+// a click waits at most for one slice.
+class IdlePreparation {
+public:
+    explicit IdlePreparation(Corvana& panel) : m_panel(panel) {}
+
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        // A search in progress yields to the event loop at its progress updates; its sort and
+        // extraction share the sort keys, so they are left alone until it has ended.
+        if (SearchRunning()) return;
+        // After running short, tries again once a search has run: by then memory may have come free.
+        if (m_gaveUp && m_gaveUpAt == EndedSearches) return;
+        m_gaveUp = false;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            while (!PrepareSearchStep(m_panel, Slice)) {
+                if (std::chrono::steady_clock::now() - start >= Budget) {
+                    event.RequestMore();
+                    return;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // Not now: a search that needs the memory does the work itself, or says it is short.
+            m_gaveUp = true;
+            m_gaveUpAt = EndedSearches;
+        }
+    }
+
+private:
+    static constexpr size_t Slice = 512;  // locations
+    static constexpr std::chrono::milliseconds Budget{1};
+
+    Corvana& m_panel;
+    bool m_gaveUp = false;
+    int m_gaveUpAt = 0;
+};
 }  // namespace
+
+void StartSearchPreparation(Corvana& panel) {
+    auto preparation = std::make_shared<IdlePreparation>(panel);
+    panel.Bind(wxEVT_IDLE, [preparation](wxIdleEvent& event) { preparation->OnIdle(event); });
+}
+
+bool PrepareSearchStep(Corvana& panel, size_t work) {
+    if (!PrepareSortKeysStep(work)) return false;
+    // The sort keys' part of the step is over; the widths get a slice of their own.
+    return FieldBounds.Step(panel.m_locationGrid, work) && PrepareAutoSize(AllLocations.records.size(), work);
+}
 
 void AutoSizeLocationColumns(Corvana& panel) {
     wxGrid* grid = panel.m_locationGrid;
@@ -118,10 +215,20 @@ class SearchDisplay : public SearchObserver {
 public:
     explicit SearchDisplay(Corvana& panel) : m_panel(panel) { ++RunningSearches; }
     ~SearchDisplay() override {
-        DestroyDialog();
+        CloseDialog();
         --RunningSearches;
+        ++EndedSearches;
     }
 
+    // The end of the search destroys its dialog; a search that broke off leaves it to this.
+    void CloseDialog() {
+        if (m_panel.m_progressDialog == nullptr) return;
+        m_panel.m_progressDialog->Destroy();
+        m_panel.m_progressDialog = nullptr;
+    }
+
+    // The grid gets its table when the first search starts showing results: at the start of a
+    // radius search, or once a filter search has reset the result set to every location.
     void SearchStarted(SearchMode mode) override {
         m_panel.m_filterMode = mode == SearchMode::Filter;
         m_panel.m_progress = 0;
@@ -133,15 +240,10 @@ public:
         m_panel.m_progressDialog =
             new ProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)), Maximum,
                                m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        if (mode == SearchMode::Radius) CreateLocationTable();
     }
 
-    void CreateLocationTable() override {
-        m_panel.m_locationTable = new LocationGridTable();
-        m_panel.m_locationTable->SyncView();
-        m_panel.m_locationGrid->SetTable(m_panel.m_locationTable, true, wxGrid::wxGridSelectCells);
-        AutoSizeLocationColumns(m_panel);
-        m_panel.m_locationGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-    }
+    void ResultsReset() override { CreateLocationTable(); }
 
     void Progress(int value, SearchMessage message) override {
         m_panel.m_progress = value;
@@ -159,16 +261,22 @@ public:
             AutoSizeLocationColumns(m_panel);
             m_panel.m_locationGrid->ForceRefresh();
         }
-        DestroyDialog();
+        CloseDialog();
     }
 
 private:
     static constexpr int Maximum = 10;
 
-    void DestroyDialog() {
-        if (m_panel.m_progressDialog == nullptr) return;
-        m_panel.m_progressDialog->Destroy();
-        m_panel.m_progressDialog = nullptr;
+    void CreateLocationTable() {
+        if (!m_panel.m_needLocationTable) return;
+        auto table = std::make_unique<LocationGridTable>();
+        table->SyncView();
+        m_panel.m_locationGrid->SetTable(table.get(), true, wxGrid::wxGridSelectCells);
+        m_panel.m_locationTable = table.release();
+        // Attached once, whatever happens to the rest of this search.
+        m_panel.m_needLocationTable = false;
+        AutoSizeLocationColumns(m_panel);
+        m_panel.m_locationGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     }
 
     Corvana& m_panel;
@@ -197,7 +305,8 @@ SearchCriteria CriteriaOf(const Corvana& panel) {
     return criteria;
 }
 
-void ShowEmptyResult(Corvana& panel) {
+// No result to show: no location selected, blank details, no count.
+void ClearDetails(Corvana& panel) {
     panel.m_selectedLocationId = "-1";
     if (panel.m_providerTable != nullptr) {
         panel.m_providerTable->SyncView();
@@ -208,7 +317,16 @@ void ShowEmptyResult(Corvana& panel) {
     panel.m_mapLink->Show(false);
     panel.m_internetNote->Show(false);
     panel.m_countBar->m_message->SetLabel(" ");
-    ShowInformation(panel.m_frame, "No records found.");
+}
+
+// The search broke off with an empty result set: the grid shows it, then the message says why.
+void ShowOutOfMemory(Corvana& panel) {
+    if (panel.m_locationTable != nullptr) {
+        panel.m_locationTable->SyncView();
+        panel.m_locationGrid->ForceRefresh();
+    }
+    ClearDetails(panel);
+    ShowInformation(panel.m_frame, "There is not enough memory to complete the search.");
 }
 
 void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
@@ -216,9 +334,11 @@ void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
         case SearchMode::CountryRequired:
             ShowInformation(panel.m_frame, "Country must be selected for search.");
             return;
+        case SearchMode::OutOfMemory: ShowOutOfMemory(panel); return;
         case SearchMode::Filter:
             if (!outcome.found) {
-                ShowEmptyResult(panel);
+                ClearDetails(panel);
+                ShowInformation(panel.m_frame, "No records found.");
                 return;
             }
             break;
@@ -235,8 +355,8 @@ void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
 }
 
 SearchFlags FlagsOf(Corvana& panel) {
-    return {panel.m_needLocationTable, panel.m_needLocationIndex, panel.m_needPostalDistances,
-            panel.m_needCityDistances, panel.m_needStateDistances};
+    return {panel.m_needLocationIndex, panel.m_needPostalDistances, panel.m_needCityDistances,
+            panel.m_needStateDistances};
 }
 }  // namespace
 
@@ -253,6 +373,7 @@ void Corvana::RunFilterSearch() {
     SearchDisplay display(*this);
     HotspotSearch search(FlagsOf(*this), display);
     const SearchOutcome outcome = search.RunFilterSearch(CriteriaOf(*this));
+    display.CloseDialog();
     ShowOutcome(*this, outcome);
 }
 
@@ -262,5 +383,6 @@ void Corvana::RunRadiusSearch(const wxString& radius) {
     SearchCriteria criteria = CriteriaOf(*this);
     criteria.radius = ToData(radius);
     const SearchOutcome outcome = search.RunRadiusSearch(criteria, criteria.radius);
+    display.CloseDialog();
     ShowOutcome(*this, outcome);
 }

@@ -1,6 +1,8 @@
 // What the "Find Locations" button adds to a search run: the progress dialog, the disabled window and the display.
 #pragma once
 
+#include <cstddef>
+
 class Corvana;
 
 // Auto-sizes columns 0 to 3 of the location grid over the current result set as
@@ -9,3 +11,12 @@ void AutoSizeLocationColumns(Corvana& panel);
 
 // True from the creation of a search's progress dialog until its results are on screen.
 bool SearchRunning();
+
+// The one-time work that makes the first search as fast as later ones (the sort keys, the width
+// bounds of the location grid's texts), done while the program is idle after start-up, a few
+// milliseconds at a time and never inside a search. A search that comes first does what it needs
+// itself; either way the results are the same.
+void StartSearchPreparation(Corvana& panel);
+// One step of that work, about `work` locations' worth; true once everything is prepared for the
+// current locations and the grid's font. With no work it only tells.
+bool PrepareSearchStep(Corvana& panel, size_t work);

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "filter_choice.h"
+#include "find_search.h"
 #include "image_panels.h"
 #include "window_ids.h"
 
@@ -95,6 +96,7 @@ Corvana::Corvana(wxWindow* parent, wxWindowID id, const wxString& /*caption*/, c
     m_needCityDistances = true;
     m_needStateDistances = true;
     m_filterMode = true;
+    StartSearchPreparation(*this);
 }
 
 Corvana::~Corvana() = default;

@@ -13,8 +13,8 @@
 
 #include <wx/log.h>
 
-#include "allocation_watch.h"
 #include "centroid_loaders.h"
+#include "failing_allocations.h"
 #include "hotspot_reader.h"
 #include "lookup_loaders.h"
 #include "raw_file.h"

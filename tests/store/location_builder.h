@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "result_set.h"
 #include "tables.h"
 
 class LocationBuilder {
@@ -18,11 +19,13 @@ public:
         m_records.back().id = Keep(id);
         return m_records.back();
     }
-    // Fills AllLocations with the records added so far (in their order) and clears the list.
+    // Fills AllLocations with the records added so far (in their order) and clears the list; as
+    // a load does, it tells the sorts that the locations changed.
     void Store() {
         AllLocations.records.assign(m_records.begin(), m_records.end());
         HotspotCount = static_cast<int32_t>(m_records.size());
         m_records.clear();
+        ForgetSortKeys();
     }
     size_t Pending() const { return m_records.size(); }
 

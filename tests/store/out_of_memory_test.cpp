@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "allocation_watch.h"
 #include "centroid_loaders.h"
+#include "failing_allocations.h"
 #include "hotspot_reader.h"
 #include "lookup_loaders.h"
 #include "scramble_key.h"

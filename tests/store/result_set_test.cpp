@@ -2,6 +2,7 @@
 #include "result_set.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -321,6 +322,163 @@ TEST_F(ResultSetTest, SortOfRecordsOutsideTheStoreStillOrders) {
     SearchResults.count = 3;
     SortResults(KeyName);
     EXPECT_EQ(Fields(KeyName), (std::vector<std::string>{"a", "b", "C"}));
+}
+
+// Every sort and extraction, each key with a value taken from the data, as the searches run them.
+struct Operation {
+    SearchKey key;
+    std::string value;
+};
+
+class SortKeyTest : public ResultSetTest {
+protected:
+    // Locations whose names share long beginnings (past the thirty-two bytes ranked at a time), in
+    // several spellings, with accented capitals, and ids that read as the same number.
+    void StoreVaried(size_t count, unsigned seed) {
+        std::mt19937 random(seed);
+        const char* beginnings[] = {"", "Station Library Annex of the Northern District ", "CAF\xc9 ", "caf\xe9 ", "_"};
+        for (size_t i = 0; i < count; ++i) {
+            LocationRecord& r = m_builder.Add(std::to_string(i));
+            std::string name = beginnings[random() % 5];
+            for (unsigned n = random() % 4; n > 0; --n) name.push_back("aAbB\xe9\xc9 z"[random() % 8]);
+            r.name = m_builder.Keep(name);
+            r.postalCode = m_builder.Keep(std::to_string(random() % 50) + (random() % 2 ? "a" : "A"));
+            r.cityId = m_builder.Keep((random() % 3 == 0 ? "0" : "") + std::to_string(random() % 40));
+            r.stateId = m_builder.Keep(std::to_string(random() % 9));
+            r.countryId = m_builder.Keep(std::to_string(random() % 3));
+            r.providerId = m_builder.Keep(std::to_string(random() % 12));
+            r.locationTypeId = m_builder.Keep(std::to_string(random() % 6));
+            r.paymentCode = m_builder.Keep(random() % 4 == 0 ? " 2" : std::to_string(random() % 3));
+        }
+        m_builder.Store();
+    }
+
+    static std::vector<Operation> Operations() {
+        std::vector<Operation> operations;
+        for (SearchKey key : {KeyCountry, KeyState, KeyCity, KeyProvider, KeyLocationType, KeyPayment, KeyPostalCode}) {
+            operations.push_back({key, KeyField(AllLocations.records[AllLocations.records.size() / 2], key)});
+        }
+        operations.push_back({KeyPostalCode, "1"});
+        return operations;
+    }
+
+    // The ids of the result set after each operation, each starting from every location and
+    // ending sorted by name, as a filter search of one step does.
+    static std::vector<std::vector<std::string>> Run(const std::vector<Operation>& operations) {
+        std::vector<std::vector<std::string>> results;
+        const auto keep = [&] {
+            std::vector<std::string>& ids = results.emplace_back();
+            for (int32_t i = 0; i < SearchResults.count; ++i) ids.emplace_back(SearchResults.records[i]->id);
+        };
+        for (const Operation& operation : operations) {
+            ResetResults();
+            SortResults(operation.key);
+            ExtractMatches(operation.value.c_str(), operation.key);
+            SortResults(KeyName);
+            keep();
+        }
+        ResetResults();
+        SortResults(KeyName);
+        keep();
+        return results;
+    }
+};
+
+TEST_F(SortKeyTest, PreparingBetweenASortAndItsExtractionKeepsTheSortedKeys) {
+    // Enough locations that the scratch arrays are mapped on their own, which the preparation
+    // then grows: the extraction must not read the sort's keys from an array that moved.
+    StoreVaried(40000, 3);
+    const std::function<void()> between[] = {
+        [] { PrepareSortKeys(); },
+        [] { PrepareSortKeysStep(5000); },
+        [] {
+            while (!PrepareSortKeysStep(3000)) {
+            }
+        },
+        [] { ForgetSortKeys(); },
+    };
+    for (const auto& interleave : between) {
+        ForgetSortKeys();
+        ResetResults();
+        SearchResults.count /= 2;  // a part of the set, as after an earlier step
+        SortResults(KeyCity);
+        const ResultArray sorted = SearchResults;
+        interleave();
+        ExtractMatches("7", KeyCity);
+        const std::vector<const LocationRecord*> actual(SearchResults.records.begin(),
+                                                        SearchResults.records.begin() + SearchResults.count);
+        SearchResults = sorted;
+        LiteralExtractMatches("7", KeyCity);
+        ASSERT_GT(SearchResults.count, 0);
+        EXPECT_EQ(actual, std::vector<const LocationRecord*>(SearchResults.records.begin(),
+                                                             SearchResults.records.begin() + SearchResults.count));
+    }
+}
+
+TEST_F(SortKeyTest, SearchesAreTheSameWhereverThePreparationStopped) {
+    StoreVaried(3000, 11);
+    const std::vector<Operation> operations = Operations();
+    ForgetSortKeys();
+    const auto expected = Run(operations);  // every key read on first need
+
+    // Small steps cut every phase: loading, block sorts, merges, long runs, rank assignment.
+    size_t steps = 0;
+    for (ForgetSortKeys(); !PrepareSortKeysStep(7);) ++steps;
+    ASSERT_GT(steps, 1000u);
+    EXPECT_TRUE(SortKeysPrepared());
+    EXPECT_EQ(Run(operations), expected);
+
+    std::vector<size_t> cuts = {0, 1, 2, steps - 1, steps};
+    for (size_t cut = 3; cut < steps; cut = cut * 3 / 2 + 1) cuts.push_back(cut);
+    for (size_t cut : cuts) {
+        ForgetSortKeys();
+        for (size_t i = 0; i < cut; ++i) PrepareSortKeysStep(7);
+        // How many steps the scratch arrays take depends on what earlier sorts left there.
+        if (cut <= steps / 2) {
+            EXPECT_FALSE(SortKeysPrepared()) << cut;
+        }
+        EXPECT_EQ(Run(operations), expected) << "searched after " << cut << " steps";
+        // The preparation goes on after the searches and ends with the same keys.
+        while (!PrepareSortKeysStep(7)) {
+        }
+        EXPECT_EQ(Run(operations), expected) << "prepared after searching at " << cut << " steps";
+    }
+}
+
+TEST_F(SortKeyTest, ALoadOrResetDuringThePreparationStartsItAfresh) {
+    StoreVaried(3000, 5);
+    for (int i = 0; i < 400; ++i) PrepareSortKeysStep(7);
+    ResetStore();
+    EXPECT_TRUE(PrepareSortKeysStep(7));  // nothing left of the old locations to go on with
+
+    StoreVaried(2500, 6);
+    const std::vector<Operation> operations = Operations();
+    ForgetSortKeys();
+    const auto expected = Run(operations);
+    ForgetSortKeys();
+    for (int i = 0; i < 400; ++i) PrepareSortKeysStep(7);
+    // Another data set in its place, half-way through.
+    ResetStore();
+    StoreVaried(2500, 6);
+    while (!PrepareSortKeysStep(7)) {
+    }
+    EXPECT_EQ(Run(operations), expected);
+}
+
+TEST_F(SortKeyTest, LocationsReplacedWithoutBeingToldAreNeverReadPast) {
+    // A caller that forgot ForgetSortKeys: the keys may be wrong, but nothing reads past the
+    // locations, and the sorts still hold every record once.
+    StoreVaried(3000, 8);
+    for (int i = 0; i < 900; ++i) PrepareSortKeysStep(7);
+    AllLocations.records.resize(1000);
+    while (!PrepareSortKeysStep(7)) {
+    }
+    ResetResults();
+    SortResults(KeyName);
+    EXPECT_EQ(SearchResults.count, 1000);
+    const RecordComparator compare = ComparatorOf(KeyName);
+    for (int32_t i = 1; i < SearchResults.count; ++i)
+        ASSERT_LE(compare(*SearchResults.records[i - 1], *SearchResults.records[i]), 0);
 }
 
 }  // namespace

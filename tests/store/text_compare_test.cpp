@@ -1,17 +1,20 @@
 // Whole-number, decimal and case-insensitive readings, also under a locale with a decimal comma.
 #include "text_compare.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "centroid_loaders.h"
 #include "location_builder.h"
+#include "radius_search.h"
 #include "result_set.h"
+#include "test_locales.h"
 
 namespace {
 
@@ -92,8 +95,7 @@ TEST(DecimalTest, AgreesWithTheCLibraryOnRandomDecimals) {
 }
 
 TEST(CaseInsensitiveTest, FoldsLettersAndComparesBytes) {
-    std::setlocale(LC_CTYPE, "C");
-    RefreshCaseTables();
+    SelectCLocale();
     EXPECT_EQ(CompareNoCase("cafe", "CAFE"), 0);
     EXPECT_LT(CompareNoCase("caf", "CAFE"), 0);
     EXPECT_LT(CompareNoCase("_x", "a"), 0);
@@ -106,46 +108,14 @@ TEST(CaseInsensitiveTest, FoldsLettersAndComparesBytes) {
     EXPECT_FALSE(StartsWithNoCase("k1", "k1a"));
 }
 
-// A private directory with German in Latin-1 built by localedef, made once per test run.
-const char* GeneratedLocaleDir() {
-    // Never destroyed, so the removal at exit still finds its name.
-    static const std::string* dir = new std::string([] {
-        if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) return std::string();
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("ardenlo-locale-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        std::atexit([] { std::filesystem::remove_all(GeneratedLocaleDir()); });
-        const std::string command =
-            "localedef -i de_DE -f ISO-8859-1 '" + (path / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 && !std::filesystem::exists(path / "de_DE.ISO-8859-1")) {
-            return std::string();
-        }
-        return path.string();
-    }());
-    return dir->c_str();
-}
-
 // Switches to German with Latin-1 bytes for one test: a decimal comma and folding of accented
 // letters. Built with localedef when the system lacks it.
 class GermanLocaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Select()) GTEST_SKIP() << "no German locale available";
+        if (!SelectLatin1Locale()) GTEST_SKIP() << "no German Latin-1 locale: none installed and localedef failed";
     }
-    void TearDown() override {
-        std::setlocale(LC_ALL, "C");
-        RefreshCaseTables();
-    }
-
-    static bool Select() {
-        for (const char* name : {"de_DE.ISO-8859-1", "de_DE.iso88591", "de_DE"}) {
-            if (std::setlocale(LC_ALL, name) != nullptr && Usable()) return true;
-        }
-        if (*GeneratedLocaleDir() == '\0') return false;
-        setenv("LOCPATH", GeneratedLocaleDir(), 1);
-        return std::setlocale(LC_ALL, "de_DE.ISO-8859-1") != nullptr && Usable();
-    }
-    static bool Usable() { return std::string(std::localeconv()->decimal_point) == ","; }
+    void TearDown() override { SelectCLocale(); }
 };
 
 TEST_F(GermanLocaleTest, DecimalsReadWithAPointWhateverTheLocale) {
@@ -157,29 +127,137 @@ TEST_F(GermanLocaleTest, DecimalsReadWithAPointWhateverTheLocale) {
     EXPECT_EQ(ReadDecimal("123456789012345678901234.5"), 123456789012345678901234.5);
 }
 
-TEST_F(GermanLocaleTest, AccentedLettersFoldAndTheNameRanksFollow) {
-    RefreshCaseTables();
-    if (CurrentCaseTables().lower[0xC9] != 0xE9) GTEST_SKIP() << "locale does not fold Latin-1 letters";
-    // Ranked once in the C locale, where the accented capital sorts first by its byte value.
-    std::setlocale(LC_CTYPE, "C");
-    ResetStore();
-    LocationBuilder builder;
-    builder.Add("1").name = builder.Keep("\xc9z");
-    builder.Add("2").name = builder.Keep(
-        "\xe9"
-        "a");
-    builder.Store();
+TEST_F(GermanLocaleTest, FoldingIsTheLatin1LocalesOwn) {
+    // Called through pointers: the compiler's built-in knowledge of these assumes the C locale.
+    int (*volatile lowerOf)(int) = &::tolower;
+    int (*volatile upperOf)(int) = &::toupper;
+    ASSERT_EQ(lowerOf(0xC9), 0xE9) << "the locale folds Latin-1 letters";
+    for (int c = 1; c < 256; ++c) {
+        for (int d = 1; d < 256; ++d) {
+            const char a[2] = {static_cast<char>(c), '\0'};
+            const char b[2] = {static_cast<char>(d), '\0'};
+            ASSERT_EQ(CompareNoCase(a, b) == 0, lowerOf(c) == lowerOf(d)) << c << " " << d;
+            ASSERT_EQ(StartsWithNoCase(a, b), upperOf(c) == upperOf(d)) << c << " " << d;
+        }
+    }
+}
+
+// Case folding under the locales the program meets: the C locale, a UTF-8 desktop locale and the
+// Latin-1 locale the data was made on. The data files are Latin-1, so all three fold alike.
+enum class Locale { C, Utf8, Latin1 };
+
+class Latin1FoldingTest : public ::testing::TestWithParam<Locale> {
+protected:
+    void SetUp() override {
+        ResetStore();
+        switch (GetParam()) {
+            case Locale::C: SelectCLocale(); break;
+            case Locale::Utf8:
+                if (!SelectUtf8Locale()) GTEST_SKIP() << "no UTF-8 locale: none installed and localedef failed";
+                break;
+            case Locale::Latin1:
+                if (!SelectLatin1Locale()) GTEST_SKIP() << "no Latin-1 locale: none installed and localedef failed";
+                break;
+        }
+    }
+    void TearDown() override {
+        SelectCLocale();
+        ResetStore();
+    }
+
+    // The Latin-1 rule written out: A to Z and the capitals from 0xC0 to 0xDE, except the
+    // multiplication sign, are the capitals of the letters 0x20 above them.
+    static int Fold(int c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c; }
+
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < SearchResults.count; ++i) names.emplace_back(SearchResults.records[i]->name);
+        return names;
+    }
+
+    LocationBuilder m_builder;
+};
+
+TEST_P(Latin1FoldingTest, EveryByteFoldsByTheLatin1Rule) {
+    for (int c = 1; c < 256; ++c) {
+        for (int d = 1; d < 256; ++d) {
+            const char a[2] = {static_cast<char>(c), '\0'};
+            const char b[2] = {static_cast<char>(d), '\0'};
+            ASSERT_EQ(CompareNoCase(a, b) == 0, Fold(c) == Fold(d)) << c << " " << d;
+            ASSERT_EQ(CompareNoCase(std::string_view(a), std::string_view(b)) == 0, Fold(c) == Fold(d));
+            ASSERT_EQ(StartsWithNoCase(a, b), Fold(c) == Fold(d)) << c << " " << d;
+        }
+    }
+    EXPECT_LT(CompareNoCase("\xd7", "\xf7"), 0);  // multiplication and division signs stay apart
+    EXPECT_EQ(CompareNoCase("\xdf\xb5\xff", "\xdf\xb5\xff"), 0);
+}
+
+TEST_P(Latin1FoldingTest, SortingAndPrefixesFoldAccentedCapitals) {
+    for (const char* name : {"Zoo",
+                             "\xc9"
+                             "b",
+                             "\xd1"
+                             "a",
+                             "\xe9"
+                             "a"}) {
+        m_builder.Add(name).name = m_builder.Keep(name);
+    }
+    for (const char* postal : {"\xc9T1", "ET1", "\xe9t2", "\xc8T"}) {
+        m_builder.Add(postal).postalCode = m_builder.Keep(postal);
+    }
+    m_builder.Store();
     ResetResults();
     SortResults(KeyName);
-    EXPECT_STREQ(SearchResults.records[0]->id, "1");
+    // The postal-code records have empty names and sort first.
+    const std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 8u);
+    EXPECT_EQ((std::vector<std::string>(names.begin() + 4, names.end())), (std::vector<std::string>{"Zoo",
+                                                                                                    "\xe9"
+                                                                                                    "a",
+                                                                                                    "\xc9"
+                                                                                                    "b",
+                                                                                                    "\xd1"
+                                                                                                    "a"}));
 
-    std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1");
     ResetResults();
-    SortResults(KeyName);  // notices the new folding by itself
-    EXPECT_STREQ(SearchResults.records[0]->id, "2");
-    EXPECT_EQ(CompareNoCase("\xe9t\xe9", "\xc9T\xc9"), 0);
-    EXPECT_TRUE(StartsWithNoCase("\xe9tage", "\xc9T"));
-    ResetStore();
+    SortResults(KeyPostalCode);
+    ExtractMatches("\xe9t", KeyPostalCode);
+    std::vector<std::string> kept;
+    for (int32_t i = 0; i < SearchResults.count; ++i) kept.emplace_back(SearchResults.records[i]->postalCode);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"\xc9T1", "\xe9t2"}));
 }
+
+TEST_P(Latin1FoldingTest, RadiusFiltersCompareIdsWithAccentsFolded) {
+    LocationRecord& record = m_builder.Add("A");
+    record.locationTypeId = m_builder.Keep(
+        "\xc9"
+        "1");
+    record.providerId = m_builder.Keep(
+        "\xe0"
+        "B");
+    m_builder.Store();
+    BuildLocationIndex();
+    TheCityDistanceMap.AddDistance(m_builder.Keep("9"), m_builder.Keep("A"), m_builder.Keep("1"));
+    EXPECT_TRUE(SearchCityRadius("9", "5",
+                                 "\xe9"
+                                 "1",
+                                 AnyId, false));
+    EXPECT_TRUE(SearchCityRadius("9", "5", AnyId,
+                                 "\xc0"
+                                 "b",
+                                 false));
+    EXPECT_FALSE(SearchCityRadius("9", "5", "E1", AnyId, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Latin1FoldingTest, ::testing::Values(Locale::C, Locale::Utf8, Locale::Latin1),
+                         [](const ::testing::TestParamInfo<Locale>& locale) {
+                             switch (locale.param) {
+                                 case Locale::C: return "C";
+                                 case Locale::Utf8: return "Utf8";
+                                 case Locale::Latin1: return "Latin1";
+                             }
+                             return "";
+                         });
 
 }  // namespace

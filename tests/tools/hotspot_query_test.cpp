@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "hotspot_reader.h"
 #include "scramble_key.h"
@@ -99,39 +100,44 @@ TEST_F(HotspotQueryTest, OutputIsJsonUnderADecimalCommaLocale) {
     EXPECT_NE(out.find("\"distance\":\"2.5\""), std::string::npos) << out;
 }
 
-struct Outcome {
-    bool exited = false;  // false: ended by a signal
-    int status = 0;       // the exit code, or the signal
+// How a run of the tool ended: its exit status (or -1 when a signal ended it) and what it wrote.
+struct Ending {
+    int status = -1;
+    int signal = 0;
     std::string out;
     std::string err;
 };
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs the query tool in dir with its address space limited to limit bytes.
-Outcome RunLimited(const std::filesystem::path& dir, rlim_t limit) {
-    const std::string out = (dir / "query.out").string(), err = (dir / "query.err").string();
+// Runs the tool in dir with its address space limited to limit bytes.
+Ending RunLimited(const std::filesystem::path& dir, rlim_t limit, const std::vector<std::string>& options) {
+    const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     const pid_t child = ::fork();
     if (child == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir.c_str()) != 0) std::_Exit(126);
-        const rlimit memory{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &memory) != 0) std::_Exit(126);
-        ::execl(ARDENLO_QUERY_TOOL, ARDENLO_QUERY_TOOL, static_cast<char*>(nullptr));
-        std::_Exit(127);
+        if (::chdir(dir.c_str()) != 0) ::_exit(120);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(121);
+        const rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(122);
+        std::vector<char*> argv{const_cast<char*>(ARDENLO_QUERY_TOOL)};
+        for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(123);
     }
-    Outcome outcome;
+    Ending ending;
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return outcome;
-    outcome.exited = WIFEXITED(status);
-    outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-    outcome.out = ReadAll(out);
-    outcome.err = ReadAll(err);
-    return outcome;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) ending.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ending.signal = WTERMSIG(status);
+    ending.out = ReadAll(out);
+    ending.err = ReadAll(err);
+    return ending;
 }
 
 std::string WithoutTimings(const std::string& json) { return json.substr(0, json.find(",\"timings_ms\"")); }
@@ -152,15 +158,15 @@ TEST_F(HotspotQueryTest, RunningOutOfMemoryWhileLoadingIsReportedAndTheToolGoesO
     UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
     Write("hotspots.txt", hotspots);
 
-    const Outcome full = RunLimited(m_dir, RLIM_INFINITY);
-    ASSERT_TRUE(full.exited && full.status == 0) << full.err;
+    const Ending full = RunLimited(m_dir, RLIM_INFINITY, {});
+    ASSERT_EQ(full.status, 0) << full.err;
     ASSERT_NE(full.out.find("\"location_count\":100000,"), std::string::npos) << full.out.substr(0, 200);
 
     bool reported = false, completed = false;
     for (double limit = 16 << 20; limit < 4e9 && !completed; limit *= 1.08) {
         SCOPED_TRACE("limit " + std::to_string(static_cast<long>(limit) >> 20) + " MiB");
-        const Outcome o = RunLimited(m_dir, static_cast<rlim_t>(limit));
-        ASSERT_TRUE(o.exited) << "ended by signal " << o.status << "; stderr:\n" << o.err;
+        const Ending o = RunLimited(m_dir, static_cast<rlim_t>(limit), {});
+        ASSERT_EQ(o.signal, 0) << "stderr:\n" << o.err;
         EXPECT_EQ(o.err.find("terminate called"), std::string::npos) << o.err;
         if (o.status == 0 && WithoutTimings(o.out) == WithoutTimings(full.out)) completed = true;
         if (o.err.find("Error:  Failed to malloc ptr.\n") != std::string::npos ||
@@ -183,6 +189,48 @@ TEST_F(HotspotQueryTest, TimingsNameEveryStep) {
                              "location_index", "state_distances", "search"}) {
         EXPECT_NE(out.find("\"" + std::string(name) + "\":"), std::string::npos) << name;
     }
+}
+
+TEST_F(HotspotQueryTest, RunningOutOfMemoryEndsWithAMessageNeverACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer's shadow memory";
+#endif
+    // Twenty thousand locations: ranking their postal codes takes about a megabyte, which the
+    // limits below take away step by step.
+    std::string hotspots = "20000|Dec 2026|\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        hotspots += "L" + n + "|Place " + n + "|3|1|" + n + " Main St||301|40|1|" +
+                    std::to_string(10000 + i * 7 % 90000) + "|m|7|Free|a|2|b|\r\n";
+    }
+    const auto key = CurrentScrambleKey();
+    ASSERT_TRUE(key.has_value());
+    UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
+    Write("hotspots.txt", hotspots);
+    // A prefix that no code has: the search sorts by postal code and shows nothing, so that only
+    // the search itself needs the memory.
+    const std::vector<std::string> options = {"--postal", "X"};
+
+    // The address-space limit rises in quarter megabytes from where hotspots.txt no longer fits
+    // to where the tool answers with everything. What a limit allows is not monotonic (the store
+    // reserves a share of what is left), so every step is looked at; none may end by a signal.
+    constexpr rlim_t Step = 256 * 1024;
+    int searchesOutOfMemory = 0;
+    bool answered = false;
+    for (rlim_t limit = rlim_t{16} << 20; limit < (rlim_t{512} << 20) && !answered; limit += Step) {
+        const Ending ending = RunLimited(m_dir, limit, options);
+        ASSERT_EQ(ending.signal, 0) << "limit " << limit << ": " << ending.err;
+        if (ending.status == 0) {
+            EXPECT_EQ(ending.out.substr(0, 1), "{") << "limit " << limit;
+            answered = ending.err.empty();
+            continue;
+        }
+        EXPECT_EQ(ending.status, 3) << "limit " << limit << ": " << ending.err;
+        EXPECT_NE(ending.err.find("hotspot-query: not enough memory"), std::string::npos) << ending.err;
+        if (ending.err.find("not enough memory to complete the search") != std::string::npos) ++searchesOutOfMemory;
+    }
+    EXPECT_TRUE(answered) << "no limit let the whole load and search through";
+    EXPECT_GT(searchesOutOfMemory, 0) << "no limit left the load whole but the search short";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 
+#include "failing_allocations.h"
+#include "find_search.h"
 #include "labels.h"
+#include "result_set.h"
 #include "results_fixture.h"
 #include "results_page.h"
 #include "search_panel.h"
@@ -230,5 +233,41 @@ TEST_F(FilterSearchTest, CertifiedFlagOnlyExactlyOne) {
         m_panel->m_locationGrid->SetGridCursor(row, 1);
         EXPECT_EQ(m_panel->m_certifiedLabel->GetLabel(), c.shown) << c.name;
     }
+}
+TEST_F(FilterSearchTest, RunningOutOfMemoryIsReportedAndTheNextSearchWorks) {
+    // Enough locations that ranking their names needs more than anything the windows ask for.
+    Choose(StateChoiceId, "Massachusetts");
+    ReloadWithExtraLocations(3000);
+    Find();
+    ASSERT_EQ(LocationRows(), 3013);
+    ASSERT_EQ(m_panel->m_notebook->GetSelection(), 1);
+    ForgetSortKeys();
+    {
+        // Larger than any array of one number per location, smaller than the thirty-two bytes of
+        // text per location that ranking the names reads.
+        const AllocationWatch failing = AllocationWatch::FailingFromSize(16 * AllLocations.records.size());
+        Find();
+        EXPECT_GT(failing.Failures(), 0u);
+    }
+    ASSERT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.shown[0].message, "There is not enough memory to complete the search.");
+    EXPECT_EQ(m_dialogs.shown[0].caption, "Information Message");
+    EXPECT_EQ(SearchResults.count, 0);
+    EXPECT_EQ(LocationRows(), 0);
+    EXPECT_EQ(m_panel->m_providerGrid->GetNumberRows(), 0);
+    EXPECT_EQ(m_panel->m_selectedLocationId, "-1");
+    EXPECT_EQ(CountLine(), " ");
+    EXPECT_FALSE(m_panel->m_mapLink->IsShown());
+    EXPECT_EQ(m_panel->m_progressDialog, nullptr);
+    EXPECT_TRUE(m_frame->IsEnabled());
+    EXPECT_FALSE(SearchRunning());
+
+    // With memory again, the same search shows its results.
+    Find();
+    EXPECT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(LocationRows(), 3013);
+    EXPECT_EQ(CountLine(), " 3013 Locations found.");
+    EXPECT_EQ(Cell(0, 0), "Airport Terminal Two Departure Lounge North Wing");
+    EXPECT_EQ(m_panel->m_selectedLocationId, "B03");
 }
 }  // namespace

@@ -24,6 +24,7 @@
 #include "../read_screen.h"
 #include "hotspot_reader.h"
 #include "main_frame.h"
+#include "name_indexes.h"
 #include "results_page.h"
 #include "scramble_key.h"
 #include "search_panel.h"
@@ -62,11 +63,15 @@ const char* const HotspotLines[] = {
 };
 }  // namespace
 
-void WriteFixtureData(const std::filesystem::path& dir) {
-    std::string hotspots = "18|December 2026|\r\n";
+void WriteFixtureData(const std::filesystem::path& dir, int extraLocations) {
+    std::string hotspots = std::to_string(18 + extraLocations) + "|December 2026|\r\n";
     for (std::string line : HotspotLines) {
         line.replace(line.find("MAP"), 3, BostonMap);
         hotspots += line + "\r\n";
+    }
+    for (int i = 0; i < extraLocations; ++i) {
+        const std::string n = std::to_string(i);
+        hotspots += "X" + n + "|Extra " + n + "|3|1|" + n + " Extra St||301|40|1|02199|MAP|7|Free|x|2|2|\r\n";
     }
     UnscrambleBuffer(hotspots.data(), DefaultScrambleKey, static_cast<long>(hotspots.size()));
     WriteBytes(dir / "hotspots.txt", hotspots);
@@ -209,6 +214,14 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
     // The results page comes to the front at the end of a search, the window still closed to input.
     for (bool enabled : watch.frameEnabledAtPageChange) EXPECT_FALSE(enabled);
     return updates;
+}
+
+void ResultsTest::ReloadWithExtraLocations(int extraLocations) {
+    WriteFixtureData(m_dir, extraLocations);
+    ResetStore();
+    LoadStore();
+    // What the panel did when it was built.
+    FillNameIndexes();
 }
 
 wxString ResultsTest::CountLine() const { return m_panel->m_countBar->m_message->GetLabel(); }

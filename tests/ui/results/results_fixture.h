@@ -64,6 +64,9 @@ public:
     // screen showed them. Checks that each dialog was painted when it came up and with every
     // value it took while shown, and that the main window took no input until the results were up.
     std::vector<ProgressUpdate> Find();
+    // Reloads the store under the open window from the data set with extra locations. The filter
+    // choices keep the ids of the texts they were filled from, which the reload frees: choose first.
+    void ReloadWithExtraLocations(int extraLocations);
 
     wxString CountLine() const;
     wxString Cell(int row, int col) const;
@@ -81,5 +84,6 @@ protected:
     std::filesystem::path m_oldDir;
 };
 
-// Writes the data set's files into dir.
-void WriteFixtureData(const std::filesystem::path& dir);
+// Writes the data set's files into dir; with extra locations, that many more cafes in Boston
+// (02199), named "Extra" and their number.
+void WriteFixtureData(const std::filesystem::path& dir, int extraLocations = 0);

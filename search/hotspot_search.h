@@ -1,46 +1,16 @@
 // The run of one "Find Locations" search without any window: which filter steps run, which
 // centre a radius search takes, the one-time loads and the fall-back to the filter search.
 //
-// The search panel owns the five one-time flags under its own member names and hands them in
-// by reference; it adds only the progress dialog and the display. A caller looks like this:
-//
-//     class Corvana : public wxPanel, private SearchObserver {
-//         bool m_needLocationTable = true, m_needLocationIndex = true, m_needPostalDistances = true,
-//              m_needCityDistances = true, m_needStateDistances = true;
-//         ...
-//         void OnFindLocations(wxCommandEvent&) {
-//             SearchCriteria criteria;              // texts as Latin-1 bytes (wxConvISO8859_1)
-//             criteria.countryId = ...;             // the five filter ids, "1000000" for any
-//             criteria.postalCode = ...;            // m_postalCodeText->GetValue(), untrimmed
-//             criteria.freeOnly = m_freeOnlyCheck->IsChecked();
-//             criteria.radius = ...;                // m_radiusChoice->GetStringSelection(), untrimmed
-//             SearchFlags flags{m_needLocationTable, m_needLocationIndex, m_needPostalDistances,
-//                               m_needCityDistances, m_needStateDistances};
-//             HotspotSearch search(flags, *this);
-//             const SearchOutcome outcome = search.Run(criteria);
-//             switch (outcome.mode) {
-//                 case SearchMode::CountryRequired: ...  // "Country must be selected for search."
-//                 case SearchMode::Filter: ...           // found ? show results : "No records found."
-//                 case SearchMode::Radius: ...           // always found: show results, radius count line
-//             }
-//         }
-//         // SearchObserver: called back in this order during Run.
-//         void SearchStarted(SearchMode mode) override;    // set m_filterMode, m_progress = 0, create dialog
-//         void CreateLocationTable() override;             // new LocationGridTable, SyncView, SetTable...
-//         void Progress(int value, SearchMessage message) override;  // m_progress = value; dialog Update
-//         void StepDone() override;                        // m_locationTable->SyncView()
-//         void SearchEnded(SearchMode mode) override;      // filter: SyncView, AutoSize, ForceRefresh;
-//                                                          // both: destroy the progress dialog
-//     };
-//
-// Order of the calls for a filter search: SearchStarted(Filter); ResetResults; CreateLocationTable
-// when m_needLocationTable is set (the run clears it); per filter step Progress(3k-2), Progress(3k-1),
-// StepDone, Progress(3k); Progress(3n+1) after the sort by name; SearchEnded(Filter).
-// For a radius search: SearchStarted(Radius); CreateLocationTable when needed; Progress(1) after the
-// location index was built on first use; for a centroid table not loaded yet Progress(+1,
-// LoadingMappingData), the load, Progress(+1, GatheringRadiusResults); the search; SearchEnded(Radius).
-// When it found nothing (or had no centre) the whole filter search sequence follows, and the outcome
-// is that of the filter search. A postal code without a country calls nothing and changes nothing.
+// A filter search tells its observer SearchStarted(Filter), then ResultsReset once the result
+// set holds every location, then per filter step k Progress(3k-2), Progress(3k-1), StepDone and
+// Progress(3k), then Progress(3n+1) after the sort by name, then SearchEnded(Filter).
+// A radius search tells SearchStarted(Radius); Progress(1) after building the location index on
+// first use; for a centroid table not loaded yet Progress(+1, LoadingMappingData) before the
+// load and Progress(+1, GatheringRadiusResults) after it; then SearchEnded(Radius). When it finds
+// nothing (or has no centre) the whole filter search follows, and the outcome is the filter
+// search's. A postal code without a country tells nothing and changes nothing.
+// A search that runs out of memory stops where it is, empties the result set and ends with the
+// outcome OutOfMemory, without SearchEnded; the next search starts afresh.
 #pragma once
 
 #include <cstdint>
@@ -48,10 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "radius_search.h"
 #include "result_set.h"
-
-// The id that stands for any value in each of the five choice filters.
-inline constexpr const char* AnyId = "1000000";
 
 // What the user set on the search page, as the texts stand in its controls.
 struct SearchCriteria {
@@ -65,16 +33,15 @@ struct SearchCriteria {
     std::string radius;  // the radius choice's selected text; blank or empty means no radius
 };
 
-// References to the panel's one-time flags; each goes from true to false once per run.
+// References to the one-time flags of the loads; each goes from true to false once per run.
 struct SearchFlags {
-    bool& needLocationTable;
     bool& needLocationIndex;
     bool& needPostalDistances;
     bool& needCityDistances;
     bool& needStateDistances;
 };
 
-enum class SearchMode { Filter, Radius, CountryRequired };
+enum class SearchMode { Filter, Radius, CountryRequired, OutOfMemory };
 
 // The progress messages, untranslated; the panel passes them through the catalog.
 enum class SearchMessage { GatheringResults, GatheringRadiusResults, LoadingMappingData };
@@ -83,12 +50,15 @@ const char* SearchMessageText(SearchMessage message);
 // The one-time loads, for callers that time them.
 enum class LazyLoad { LocationIndex, PostalDistances, CityDistances, StateDistances };
 
+// Follows a search's progress and steps, in the order above.
 class SearchObserver {
 public:
     virtual ~SearchObserver() = default;
     virtual void SearchStarted(SearchMode /*mode*/) {}
-    virtual void CreateLocationTable() {}
+    // The filter search has made the result set every location, before its first step.
+    virtual void ResultsReset() {}
     virtual void Progress(int /*value*/, SearchMessage /*message*/) {}
+    // A filter step has narrowed the result set.
     virtual void StepDone() {}
     virtual void SearchEnded(SearchMode /*mode*/) {}
     virtual void LoadStarted(LazyLoad /*load*/) {}
@@ -108,8 +78,6 @@ enum class CentreKind { None, PostalCode, City, State, CountryRequired };
 // Which centre a radius search takes with these criteria (the radius itself is not looked at).
 CentreKind RadiusCentre(const SearchCriteria& criteria);
 
-// True when a filter id stands for any value (compared as text, ignoring case).
-bool IsAnyId(std::string_view id);
 // Removes ASCII white space from both ends, as the controls' texts are trimmed.
 std::string_view TrimBlanks(std::string_view text);
 
@@ -140,6 +108,11 @@ public:
     int progress() const { return m_progress; }
 
 private:
+    // Runs a search; when memory runs out, leaves an empty result set and says so.
+    template <class Search>
+    SearchOutcome Guarded(Search search);
+    SearchOutcome FilterSearch(const SearchCriteria& criteria);
+    SearchOutcome RadiusSearch(const SearchCriteria& criteria, std::string_view radius);
     void ApplyFilter(SearchKey key, const char* value);
     void Advance(SearchMessage message);
     template <class Load>

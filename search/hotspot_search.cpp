@@ -1,16 +1,12 @@
 // The decisions of one "Find Locations" search, free of any window.
 #include "hotspot_search.h"
 
+#include <new>
+
 #include "centroid_loaders.h"
 #include "radius_search.h"
 #include "tables.h"
 #include "text_compare.h"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
 
 const char* SearchMessageText(SearchMessage message) {
     switch (message) {
@@ -19,11 +15,6 @@ const char* SearchMessageText(SearchMessage message) {
         case SearchMessage::LoadingMappingData: return "Loading mapping data...please be patient";
     }
     return "";
-}
-
-bool IsAnyId(std::string_view id) {
-    RefreshCaseTables();
-    return CompareNoCase(id, std::string_view(AnyId)) == 0;
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -73,6 +64,31 @@ SearchOutcome HotspotSearch::Run(const SearchCriteria& criteria) {
     return RunRadiusSearch(criteria, radius);
 }
 
+SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
+    return Guarded([&] { return FilterSearch(criteria); });
+}
+
+SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
+    return Guarded([&] { return RadiusSearch(criteria, radius); });
+}
+
+template <class Search>
+SearchOutcome HotspotSearch::Guarded(Search search) {
+    try {
+        return search();
+    } catch (const std::bad_alloc&) {
+        // Whatever step ran out, an empty result set is a whole one; what the scratch arrays
+        // held goes back, so that the next search has the memory this one lacked.
+        for (ResultArray* array : {&SearchResults, &MatchBuffer}) {
+            array->records = decltype(array->records)();
+            array->count = 0;
+        }
+        SearchOutcome outcome;
+        outcome.mode = SearchMode::OutOfMemory;
+        return outcome;
+    }
+}
+
 void HotspotSearch::Advance(SearchMessage message) { m_observer.Progress(++m_progress, message); }
 
 void HotspotSearch::ApplyFilter(SearchKey key, const char* value) {
@@ -83,15 +99,12 @@ void HotspotSearch::ApplyFilter(SearchKey key, const char* value) {
     m_observer.StepDone();
 }
 
-SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
+SearchOutcome HotspotSearch::FilterSearch(const SearchCriteria& criteria) {
     m_progress = 0;
     m_observer.SearchStarted(SearchMode::Filter);
     const std::vector<FilterStep> steps = FilterSteps(criteria);
     ResetResults();
-    if (m_flags.needLocationTable) {
-        m_observer.CreateLocationTable();
-        m_flags.needLocationTable = false;
-    }
+    m_observer.ResultsReset();
     for (const FilterStep& step : steps) {
         ApplyFilter(step.key, step.value.c_str());
         Advance(SearchMessage::GatheringResults);
@@ -107,18 +120,34 @@ SearchOutcome HotspotSearch::RunFilterSearch(const SearchCriteria& criteria) {
     return outcome;
 }
 
+namespace {
+
+// Builds the location index; when memory runs out half-way, what it filled is dropped, so that no
+// location goes missing from it unnoticed: the next radius search builds it again.
+void BuildWholeIndexOrNothing() {
+    try {
+        BuildLocationIndex();
+    } catch (const std::bad_alloc&) {
+        LocationRecordHash = decltype(LocationRecordHash)(nullptr);
+        throw;
+    }
+}
+
+}  // namespace
+
 template <class Load>
 void HotspotSearch::LoadOnce(bool& needed, LazyLoad what, Load load) {
     if (!needed) return;
     Advance(SearchMessage::LoadingMappingData);
     m_observer.LoadStarted(what);
+    // A table that runs out of memory keeps what it read and says so; it is not read again.
     load();
+    needed = false;
     m_observer.LoadFinished(what);
     Advance(SearchMessage::GatheringRadiusResults);
-    needed = false;
 }
 
-SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
+SearchOutcome HotspotSearch::RadiusSearch(const SearchCriteria& criteria, std::string_view radius) {
     const std::string_view postalCode = TrimBlanks(criteria.postalCode);
     const CentreKind centre = RadiusCentre(criteria);
     SearchOutcome outcome;
@@ -130,16 +159,12 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
 
     m_progress = 0;
     m_observer.SearchStarted(SearchMode::Radius);
-    if (m_flags.needLocationTable) {
-        m_observer.CreateLocationTable();
-        m_flags.needLocationTable = false;
-    }
     if (m_flags.needLocationIndex) {
         m_observer.LoadStarted(LazyLoad::LocationIndex);
-        BuildLocationIndex();
+        BuildWholeIndexOrNothing();
+        m_flags.needLocationIndex = false;
         m_observer.LoadFinished(LazyLoad::LocationIndex);
         Advance(SearchMessage::GatheringRadiusResults);
-        m_flags.needLocationIndex = false;
     }
 
     bool found = false;
@@ -168,7 +193,7 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
     m_observer.SearchEnded(SearchMode::Radius);
 
     // No centre, or nothing within the radius: the criteria still narrow a plain filter search.
-    if (!found) return RunFilterSearch(criteria);
+    if (!found) return FilterSearch(criteria);
 
     outcome.mode = SearchMode::Radius;
     outcome.found = true;

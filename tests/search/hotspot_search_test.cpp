@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_allocations.h"
 #include "location_builder.h"
 #include "name_indexes.h"
 #include "tables.h"
@@ -78,13 +79,15 @@ TEST(CountLineTest, NamesCountRadiusAndCentre) {
     EXPECT_EQ(ResultCountLine(outcome), " 3 Locations found within 50% mile(s) of center of 100% %s");
 }
 
-// Records what the panel would be told, in order.
+// Records what the panel would be told, in order, and where the panel would create its table:
+// at the start of a radius search, or once a filter search has reset the result set.
 class Recorder : public SearchObserver {
 public:
     void SearchStarted(SearchMode mode) override {
         events.push_back(mode == SearchMode::Filter ? "start filter" : "start radius");
+        if (mode == SearchMode::Radius) CreateTableOnce();
     }
-    void CreateLocationTable() override { events.push_back("create table"); }
+    void ResultsReset() override { CreateTableOnce(); }
     void Progress(int value, SearchMessage message) override {
         events.push_back(std::to_string(value) + " " + SearchMessageText(message));
         values.push_back(value);
@@ -101,6 +104,14 @@ public:
     }
     std::vector<std::string> events;
     std::vector<int> values;
+    bool needTable = true;
+
+private:
+    void CreateTableOnce() {
+        if (!needTable) return;
+        events.push_back("create table");
+        needTable = false;
+    }
 };
 
 class HotspotSearchTest : public StoreTest {
@@ -147,8 +158,8 @@ protected:
     }
 
     LocationBuilder m_builder;
-    bool needTable = true, needIndex = true, needPostal = true, needCity = true, needState = true;
-    SearchFlags flags{needTable, needIndex, needPostal, needCity, needState};
+    bool needIndex = true, needPostal = true, needCity = true, needState = true;
+    SearchFlags flags{needIndex, needPostal, needCity, needState};
     Recorder recorder;
 };
 
@@ -159,7 +170,7 @@ TEST_F(HotspotSearchTest, NoCriteriaGivesEveryLocationByNameWithOneProgressValue
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L4", "L3", "L1"}));
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"start filter", "create table", "1 Gathering results...", "end filter"}));
-    EXPECT_FALSE(needTable);
+    EXPECT_FALSE(recorder.needTable);
     Run(With({{"radius", "  "}}));  // a blank radius is no radius
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start filter", "1 Gathering results...", "end filter"}));
 }
@@ -218,7 +229,7 @@ TEST_F(HotspotSearchTest, LazyLoadsRunOnceWithTheirProgress) {
     const SearchOutcome postal = Run(With({{"country", "1"}, {"postal", " 02134 "}, {"city", "303"}, {"radius", "1"}}));
     EXPECT_EQ(postal.centreName, "02134");
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
-    EXPECT_FALSE(needIndex || needPostal || needCity || needState || needTable);
+    EXPECT_FALSE(needIndex || needPostal || needCity || needState || recorder.needTable);
 }
 
 TEST_F(HotspotSearchTest, NoCentreOrNothingWithinFallsBackToTheFilterSearch) {
@@ -265,6 +276,111 @@ TEST_F(HotspotSearchTest, NameIndexesKeepTheLaterOfTwoEqualIds) {
     EXPECT_STREQ(LocationTypeNameHash["3"], "Cafe");
     EXPECT_EQ(LocationTypeNameHash.Find("4"), nullptr);
     EXPECT_STREQ(StateNameHash["41"], "California");
+}
+
+// Runs the search with every allocation after the first `successes` failing.
+struct FailedRun {
+    SearchOutcome outcome;
+    size_t failures = 0;
+};
+
+TEST_F(HotspotSearchTest, RunningOutOfMemoryAnywhereEmptiesTheResultsAndTheNextSearchWorks) {
+    // The centroid tables loaded beforehand: a table is read once per run, so one whose load ran
+    // out of memory stays as far as it got (see below).
+    Run(With({{"country", "1"}, {"postal", "02134"}, {"radius", "1"}}));
+    Run(With({{"city", "301"}, {"radius", "5"}}));
+    Run(With({{"state", "40"}, {"radius", "10"}}));
+    const SearchCriteria searches[] = {
+        With({}), With({{"country", "1"}, {"provider", "7"}, {"type", "3"}, {"postal", " 021 "}, {"free", ""}}),
+        With({{"country", "1"}, {"city", "301"}, {"radius", "5"}}),
+        With({{"city", "303"}, {"radius", "5"}}),  // nothing within: the filter search follows
+    };
+    const auto failedRun = [&](const SearchCriteria& criteria, size_t successes) {
+        recorder.Clear();
+        HotspotSearch search(flags, recorder);
+        const AllocationWatch failing(successes);
+        FailedRun run;
+        run.outcome = search.Run(criteria);
+        run.failures = failing.Failures();
+        return run;
+    };
+    size_t failedRuns = 0;
+    for (const SearchCriteria& criteria : searches) {
+        const SearchOutcome expected = Run(criteria);
+        const std::vector<std::string> expectedIds = ResultIds();
+        // With the sort keys read beforehand, and read inside the search.
+        for (const bool prepared : {true, false}) {
+            size_t successes = 0;
+            for (;; ++successes) {
+                if (prepared) {
+                    PrepareSortKeys();
+                } else {
+                    ForgetSortKeys();
+                }
+                const FailedRun run = failedRun(criteria, successes);
+                // A failure may also go unnoticed where it costs nothing (a shrink that does not
+                // happen); then the search found what it always finds.
+                if (run.outcome.mode != SearchMode::OutOfMemory) {
+                    EXPECT_EQ(run.outcome.mode, expected.mode) << "allocation " << successes;
+                    EXPECT_EQ(ResultIds(), expectedIds) << "allocation " << successes;
+                    if (run.failures == 0) break;
+                    continue;
+                }
+                ++failedRuns;
+                EXPECT_GT(run.failures, 0u);
+                EXPECT_EQ(SearchResults.count, 0);
+                EXPECT_FALSE(run.outcome.found);
+                // With memory again, the same search finds what it always finds.
+                const SearchOutcome again = Run(criteria);
+                EXPECT_EQ(again.mode, expected.mode) << "allocation " << successes;
+                EXPECT_EQ(ResultIds(), expectedIds) << "allocation " << successes;
+            }
+        }
+    }
+    // Reading the sort keys alone allocates several times per search; a warm search may need nothing.
+    EXPECT_GT(failedRuns, 20u);
+}
+
+TEST_F(HotspotSearchTest, AnIndexThatRanOutOfMemoryIsBuiltAgainAndATableKeepsWhatItRead) {
+    const SearchCriteria aroundCity = With({{"city", "301"}, {"radius", "5"}});
+    for (size_t successes = 0;; ++successes) {
+        if (successes > 0) {
+            TearDown();
+            SetUp();
+        }
+        needIndex = needPostal = needCity = needState = true;
+        HotspotSearch search(flags, recorder);
+        SearchOutcome outcome;
+        size_t failures = 0;
+        {
+            const AllocationWatch failing(successes);
+            outcome = search.Run(aroundCity);
+            failures = failing.Failures();
+        }
+        const std::vector<std::string> found = {"L2", "L1"};
+        if (failures == 0) {
+            EXPECT_EQ(ResultIds(), found);
+            EXPECT_GT(successes, 5u);  // the index and the table allocate
+            break;
+        }
+        EXPECT_EQ(outcome.mode, SearchMode::OutOfMemory) << "allocation " << successes;
+        // A broken-off index is gone whole; a table that was read keeps the pairs it read, in
+        // file order, and is not read again.
+        EXPECT_TRUE(!needIndex || LocationRecordHash.size() == 0) << "allocation " << successes;
+        const bool tableRead = !needCity;
+        const size_t kept = TheCityDistanceMap.Find("301").size();
+        EXPECT_LE(kept, 2u) << "allocation " << successes;
+        const SearchOutcome again = Run(aroundCity);
+        EXPECT_NE(again.mode, SearchMode::OutOfMemory) << "allocation " << successes;
+        EXPECT_FALSE(needIndex || needCity);
+        EXPECT_EQ(LocationRecordHash.size(), AllLocations.records.size()) << "allocation " << successes;
+        EXPECT_EQ(TheCityDistanceMap.Find("301").size(), tableRead ? kept : 2u) << "allocation " << successes;
+        if (TheCityDistanceMap.Find("301").size() == 2) {
+            EXPECT_EQ(ResultIds(), found) << "allocation " << successes;
+        } else if (kept == 1) {
+            EXPECT_EQ(ResultIds(), std::vector<std::string>{"L2"}) << "allocation " << successes;
+        }
+    }
 }
 
 }  // namespace
