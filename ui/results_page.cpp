@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "grid_text_renderer.h"
 #include "labels.h"
 #include "search_panel.h"
 #include "window_ids.h"
@@ -16,6 +17,11 @@ wxFont DetailFont(wxFontWeight weight, bool underlined) {
 }
 
 const wxColour White(255, 255, 255);
+
+// Data texts may hold any number of lines; the grids draw of each cell no more than it shows.
+void UseGridTextRenderer(wxGrid* grid) {
+    grid->RegisterDataType(wxGRID_VALUE_STRING, new GridTextRenderer, new wxGridCellTextEditor);
+}
 }  // namespace
 
 wxIMPLEMENT_CLASS(ClickOnLocationPanel, wxPanel);
@@ -84,6 +90,7 @@ void Corvana::BuildResultsPage() {
     upperFrame->SetAutoLayout(true);
 
     m_locationGrid = new LocationGrid(upperFrame, this, wxPoint(10, 10), wxSize(300, 100));
+    UseGridTextRenderer(m_locationGrid);
     upperSizer->Add(m_locationGrid, 1, wxEXPAND, 0);
 
     m_resultsSizer = new wxBoxSizer(wxVERTICAL);
@@ -104,6 +111,7 @@ void Corvana::BuildResultsPage() {
 
     auto* lowerFrame = new wxPanel(m_bottomPane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER, "panel");
     m_providerGrid = new ProviderGrid(m_bottomPane, this, wxDefaultPosition, wxDefaultSize);
+    UseGridTextRenderer(m_providerGrid);
     m_bottomPaneSizer->Add(lowerFrame, 1, wxEXPAND | wxALL, 5);
     m_bottomPaneSizer->Add(m_providerGrid, 1, wxEXPAND | wxALL, 5);
 
