@@ -47,16 +47,16 @@ std::string ManyLines(int lines) { return Joined(lines, '\n'); }
 
 std::string OneLine(int lines) { return Joined(lines, ' '); }
 
-std::string HotspotText(int records, std::string_view firstName, std::string_view firstDetail,
-                        std::string_view cityId, std::string_view stateId, std::string_view countryId) {
+std::string HotspotText(int records, std::string_view firstName, std::string_view firstDetail, std::string_view cityId,
+                        std::string_view stateId, std::string_view countryId) {
     std::string text = std::to_string(records) + "|December 2026|\r\n";
     for (int i = 0; i < records; ++i) {
         const std::string n = std::to_string(100000 + i);
         const std::string name = i == 0 ? std::string(firstName) : "Zone Cafe " + n;
         const std::string detail = i == 0 ? std::string(firstDetail) : std::string();
         text += "H" + n + "|" + name + "|1|1|" + n + " Main St|" + detail + "|" + std::string(cityId) + "|" +
-                std::string(stateId) +
-                "|" + std::string(countryId) + "|" + n.substr(1) + "|?mlat=1&mlon=2|1|Free|net" + n + "|2|2|\r\n";
+                std::string(stateId) + "|" + std::string(countryId) + "|" + n.substr(1) + "|?mlat=1&mlon=2|1|Free|net" +
+                n + "|2|2|\r\n";
     }
     return text;
 }
