@@ -63,6 +63,17 @@ std::string HotspotText(int records, std::string_view firstName, std::string_vie
 
 std::string Flood(char byte, size_t bytes) { return std::string(bytes, byte); }
 
+void WriteDataSet(const std::filesystem::path& dir) {
+    WriteBytes(dir / "providers.txt", TwoWordTable(20));
+    WriteBytes(dir / "location_types.txt", "2|Types|\r\n1|Cafe|\r\n2|Hotel|\r\n");
+    WriteBytes(dir / "countries.txt", "2|Countries|\r\n1|United States (US)|\r\n2|Canada (CA)|\r\n");
+    WriteBytes(dir / "states.txt", "2|States|\r\n1|1|Alabama|\r\n2|1|Missouri|\r\n");
+    WriteBytes(dir / "cities.txt", CityTable(50, "1", "1"));
+    for (const char* name : {"distancezipctr.txt", "distancecityctr.txt", "distancestatectr.txt"})
+        WriteBytes(dir / name, "0|centres|\r\n");
+    WriteScrambledHotspots(dir / "hotspots.txt", HotspotText(200, "Aroma Cafe"));
+}
+
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

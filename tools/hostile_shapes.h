@@ -31,6 +31,12 @@ std::string HotspotText(int records, std::string_view firstName, std::string_vie
 // `bytes` copies of one byte.
 std::string Flood(char byte, size_t bytes);
 
+// Writes a small complete data set into dir: 20 providers, two location types, the countries
+// "United States (US)" (id 1) and "Canada (CA)", the states Alabama (1) and Missouri (2) of
+// country 1, 50 cities in Alabama, empty centroid tables and HotspotText(200, "Aroma Cafe").
+// The hostile shapes then replace one file of it.
+void WriteDataSet(const std::filesystem::path& dir);
+
 // Writes bytes unchanged to a file, creating its directory.
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 // Writes a hotspot database's plain text scrambled with the built-in key, as the program reads it.

@@ -85,14 +85,7 @@ public:
         std::string pattern = (fs::temp_directory_path() / "ardenlo-hostile-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         m_dir = pattern;
-        Write("providers.txt", shapes::TwoWordTable(20));
-        Write("location_types.txt", "2|Types|\r\n1|Cafe|\r\n2|Hotel|\r\n");
-        Write("countries.txt", "2|Countries|\r\n1|United States (US)|\r\n2|Canada (CA)|\r\n");
-        Write("states.txt", "2|States|\r\n1|1|Alabama|\r\n2|1|Missouri|\r\n");
-        Write("cities.txt", shapes::CityTable(50, "1", "1"));
-        for (const char* name : {"distancezipctr.txt", "distancecityctr.txt", "distancestatectr.txt"})
-            Write(name, "0|centres|\r\n");
-        Hotspots(shapes::HotspotText(200, "Aroma Cafe"));
+        shapes::WriteDataSet(m_dir);
         m_oldDir = fs::current_path();
         fs::current_path(m_dir);
     }
