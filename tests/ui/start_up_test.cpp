@@ -100,13 +100,13 @@ struct ProgressRecorder : wxEventFilter {
     int FilterEvent(wxEvent& event) override {
         // Shown only once its creation is complete.
         if (dialog == nullptr && event.GetEventType() == wxEVT_SHOW) {
-            if (auto* progress = wxDynamicCast(event.GetEventObject(), wxGenericProgressDialog)) {
+            if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject())) {
                 dialog = progress;
                 steps.push_back(std::string("title ") + progress->GetTitle().utf8_str().data() + ", message " +
                                 progress->GetMessage().utf8_str().data() + ", range " +
                                 std::to_string(progress->GetRange()));
                 for (wxWindow* child : progress->GetChildren()) {
-                    if (auto* gauge = wxDynamicCast(child, wxGauge)) {
+                    if (auto* gauge = dynamic_cast<wxGauge*>(child)) {
                         g_signal_connect(gauge->GetHandle(), "notify::fraction", G_CALLBACK(OnFraction), this);
                     } else if (child->GetLabel() == progress->GetMessage() && GTK_IS_LABEL(child->GetHandle())) {
                         g_signal_connect(child->GetHandle(), "notify::label", G_CALLBACK(OnLabel), this);
