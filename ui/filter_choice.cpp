@@ -2,6 +2,7 @@
 // work out of the way, so that lists of a million entries fill and clear in linear time.
 #include "filter_choice.h"
 
+#include <algorithm>
 #include <string>
 
 #include <wx/arrstr.h>
@@ -26,6 +27,42 @@ GtkListStore* EmptyStoreLike(GtkTreeModel* model) {
 
 void AppendText(GtkListStore* store, const char* utf8) {
     gtk_list_store_insert_with_values(store, nullptr, -1, TextColumn, utf8, -1);
+}
+
+// The list view of the combo box's drop-down list, which GTK keeps to itself but for its accessible.
+GtkTreeView* PopupList(GtkWidget* combo) {
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
+    GtkWidget* list = accessible != nullptr && GTK_IS_ACCESSIBLE(accessible)
+                          ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible))
+                          : nullptr;
+    return list != nullptr && GTK_IS_TREE_VIEW(list) ? GTK_TREE_VIEW(list) : nullptr;
+}
+
+// Past this many rows the drop-down list gives all rows the height of the first: measuring every
+// row, as the list view does before it first shows, takes seconds for a hundred thousand.
+constexpr unsigned int FixedHeightRows = 1000;
+
+void UseFixedRowHeight(GtkTreeView* list, bool fixed) {
+    if (list == nullptr || gtk_tree_view_get_fixed_height_mode(list) == fixed) return;
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(list, 0);
+    if (column == nullptr) return;
+    if (fixed) {
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_set_fixed_height_mode(list, TRUE);
+    } else {
+        gtk_tree_view_set_fixed_height_mode(list, FALSE);
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_GROW_ONLY);
+    }
+}
+
+gboolean ScrollToCursor(gpointer list) {
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(list), &path, nullptr);
+    if (path != nullptr) {
+        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(list), path, nullptr, TRUE, 0.5f, 0.0f);
+        gtk_tree_path_free(path);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void Latin1ToUtf8(const char* text, std::string& out) {
@@ -65,6 +102,9 @@ FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(m_widget)); view != nullptr && GTK_IS_CELL_VIEW(view)) {
         gtk_cell_view_set_fit_model(GTK_CELL_VIEW(view), FALSE);
     }
+    if (GtkTreeView* list = PopupList(m_widget)) {
+        g_signal_connect(gtk_widget_get_toplevel(GTK_WIDGET(list)), "show", G_CALLBACK(OnPopupShown), this);
+    }
 #endif
     // A sizer asks for the best size of a control whose size is not fully given, and the library's
     // best size of a choice measures every item, for a width that the given one overrides. The
@@ -73,8 +113,15 @@ FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     if (given.x != wxDefaultCoord && given.y == wxDefaultCoord) SetMinSize(wxSize(given.x, GetBestSize().y));
 }
 
-// The library's destructor clears the list row by row; a bulk clear here spares that.
-FilterChoice::~FilterChoice() { Clear(); }
+FilterChoice::~FilterChoice() {
+#ifdef __WXGTK__
+    if (GtkTreeView* list = PopupList(m_widget)) {
+        g_signal_handlers_disconnect_by_data(gtk_widget_get_toplevel(GTK_WIDGET(list)), this);
+    }
+#endif
+    // The library's destructor clears the list row by row; a bulk clear here spares that.
+    Clear();
+}
 
 void FilterChoice::AppendAll(const std::vector<Item>& items) {
     if (items.empty()) return;
@@ -122,6 +169,7 @@ void FilterChoice::AppendBulk(const std::vector<Item>& items) {
     }
 
     const int active = gtk_combo_box_get_active(combo);
+    UseFixedRowHeight(PopupList(m_widget), GetCount() + items.size() > FixedHeightRows);
     GTKDisableEvents();
     gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
     g_object_unref(store);
@@ -132,6 +180,54 @@ void FilterChoice::AppendBulk(const std::vector<Item>& items) {
     m_clientData.reserve(m_clientData.size() + items.size());
     for (const Item& item : items) m_clientData.push_back(const_cast<char*>(item.id));
     InvalidateBestSize();
+}
+
+void FilterChoice::OnPopupShown(GtkWidget* popup, gpointer self) {
+    static_cast<FilterChoice*>(self)->BoundPopup(popup);
+}
+
+void FilterChoice::BoundPopup(GtkWidget* popup) {
+    // GTK sizes the drop-down list for its first showing before the list view has measured its
+    // rows: the popup gets no scroll bar and then grows to hold all rows, past the screen for a long
+    // list, and past 32,767 pixels (some 1,400 rows) past what X draws, which ends the program.
+    // When the rows need more room than there is below the control, the popup takes the room
+    // below or above, whichever is larger, and scrolls.
+    GtkTreeView* list = PopupList(m_widget);
+    GtkTreeModel* model = list != nullptr ? gtk_tree_view_get_model(list) : nullptr;
+    GtkTreeIter first;
+    if (model == nullptr || !gtk_tree_model_get_iter_first(model, &first)) return;
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(list, 0);
+    gtk_tree_view_column_cell_set_cell_data(column, model, &first, FALSE, FALSE);
+    int rowHeight = 0, separator = 0;
+    gtk_tree_view_column_cell_get_size(column, nullptr, nullptr, nullptr, nullptr, &rowHeight);
+    gtk_widget_style_get(GTK_WIDGET(list), "vertical-separator", &separator, nullptr);
+    const double needed = static_cast<double>(gtk_tree_model_iter_n_children(model, nullptr)) * (rowHeight + separator);
+
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(popup), &x, &y);
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_monitor_at_point(gtk_widget_get_display(popup), x, y), &area);
+    const int below = area.y + area.height - y;
+    if (needed <= below) return;
+    const int top = GetScreenRect().y;
+    const int above = top - area.y;
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(popup, &width, &height);
+    if (below >= above) {
+        height = below;
+    } else {
+        height = static_cast<int>(std::min<double>(needed, above));
+        gtk_window_move(GTK_WINDOW(popup), x, top - height);
+    }
+    GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
+    if (GTK_IS_SCROLLED_WINDOW(scroller)) {
+        GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+        gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+    }
+    gtk_widget_set_size_request(popup, width, height);
+    // GTK scrolled to the selected row while the popup still had no height.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollToCursor, g_object_ref(list), g_object_unref);
 }
 
 void FilterChoice::DoClear() {

@@ -166,4 +166,46 @@ TEST_F(FilterChoiceTest, ControlsMeasureOnlyTheRowTheyShow) {
     EXPECT_NE(std::count(shown.begin(), shown.end(), 0), static_cast<std::ptrdiff_t>(shown.size()));
     plain->Destroy();
 }
+// The list view of a choice's drop-down list, which GTK shows through its accessible only.
+GtkTreeView* PopupList(wxWindow* choice) {
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(choice->GetHandle()));
+    return GTK_TREE_VIEW(gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)));
+}
+
+// GTK opens a drop-down list for the first time at the height of all its rows: past 32,767 pixels
+// (some 1,400 rows) the X server refuses the window and the program ends. A long list opens
+// within the screen, scrolled to the selected row; a short one as GTK opens it.
+TEST_F(FilterChoiceTest, LongListOpensWithinTheScreen) {
+    std::vector<std::string> texts;
+    for (const int rows : {5, 3000, 200000}) {
+        // A choice of its own each time: the first opening of a list is the one that GTK sizes wrong.
+        auto* choice = new FilterChoice(m_panel->m_searchPage, wxID_ANY, m_panel->m_cityChoice->GetPosition(),
+                                        wxSize(299, -1), 0, nullptr, 0);
+        choice->AppendAll(Numbered(texts, rows));
+        choice->SetSelection(rows / 2);
+        Settle(50);
+        gtk_combo_box_popup(GTK_COMBO_BOX(choice->GetHandle()));
+        Settle(300);
+        GtkTreeView* list = PopupList(choice);
+        GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(list));
+        ASSERT_TRUE(gtk_widget_get_mapped(popup)) << rows;
+        GdkRectangle area;
+        gdk_monitor_get_workarea(
+            gdk_display_get_monitor_at_window(gtk_widget_get_display(popup), gtk_widget_get_window(popup)), &area);
+        EXPECT_LE(gtk_widget_get_allocated_height(popup), area.height) << rows;
+        GtkTreePath *first = nullptr, *last = nullptr;
+        ASSERT_TRUE(gtk_tree_view_get_visible_range(list, &first, &last)) << rows;
+        const int from = gtk_tree_path_get_indices(first)[0], to = gtk_tree_path_get_indices(last)[0];
+        EXPECT_LE(from, rows / 2) << rows;
+        EXPECT_GE(to, rows / 2) << rows;
+        if (rows == 5) {
+            EXPECT_EQ(std::make_pair(from, to), std::make_pair(0, 4));
+        }
+        gtk_tree_path_free(first);
+        gtk_tree_path_free(last);
+        gtk_combo_box_popdown(GTK_COMBO_BOX(choice->GetHandle()));
+        choice->Destroy();
+        Settle(50);
+    }
+}
 }  // namespace
