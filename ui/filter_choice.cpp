@@ -77,6 +77,73 @@ void Latin1ToUtf8(const char* text, std::string& out) {
         }
     }
 }
+
+// GTK sizes the drop-down list for its first showing before the list view has measured its rows:
+// the popup gets no scroll bar and then grows to hold all rows, past the screen for a long list,
+// and past 32,767 pixels (some 1,400 rows) past what X draws, which ends the program. A list
+// taller than the screen keeps its scroll bar from the start; whenever the rows need more room than
+// there is below the control, the popup takes the room below or above, whichever is larger.
+
+// The height of all rows of the drop-down list; 0 when it has none.
+double RowsHeight(GtkTreeView* list) {
+    GtkTreeModel* model = list != nullptr ? gtk_tree_view_get_model(list) : nullptr;
+    GtkTreeIter first;
+    if (model == nullptr || !gtk_tree_model_get_iter_first(model, &first)) return 0;
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(list, 0);
+    gtk_tree_view_column_cell_set_cell_data(column, model, &first, FALSE, FALSE);
+    int rowHeight = 0, separator = 0;
+    gtk_tree_view_column_cell_get_size(column, nullptr, nullptr, nullptr, nullptr, &rowHeight);
+    gtk_widget_style_get(GTK_WIDGET(list), "vertical-separator", &separator, nullptr);
+    return static_cast<double>(gtk_tree_model_iter_n_children(model, nullptr)) * (rowHeight + separator);
+}
+
+GdkRectangle WorkArea(GtkWidget* widget) {
+    GdkRectangle area{0, 0, 0, 0};
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (window != nullptr) {
+        gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gtk_widget_get_display(widget), window), &area);
+    }
+    return area;
+}
+
+void OnPopupPolicy(GObject* scroller, GParamSpec*, gpointer self) {
+    auto* choice = static_cast<FilterChoice*>(self);
+    GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+    gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+    // GTK takes the scroll bar away to measure the popup; a list taller than the screen keeps it.
+    if (vertical == GTK_POLICY_NEVER &&
+        RowsHeight(PopupList(choice->GetHandle())) > WorkArea(choice->GetHandle()).height) {
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+    }
+}
+
+void OnPopupShown(GtkWidget* popup, gpointer self) {
+    auto* choice = static_cast<FilterChoice*>(self);
+    GtkTreeView* list = PopupList(choice->GetHandle());
+    const double needed = RowsHeight(list);
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(popup), &x, &y);
+    const GdkRectangle area = WorkArea(choice->GetHandle());
+    const int below = area.y + area.height - y;
+    if (needed <= below) return;
+    const int top = choice->GetScreenRect().y;
+    const int above = top - area.y;
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(popup, &width, &height);
+    if (below >= above) {
+        height = below;
+    } else {
+        height = static_cast<int>(std::min<double>(needed, above));
+        gtk_window_move(GTK_WINDOW(popup), x, top - height);
+    }
+    GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
+    GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+    gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(popup, width, height);
+    // GTK scrolled to the selected row while the popup still had no height.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollToCursor, g_object_ref(list), g_object_unref);
+}
 }  // namespace
 #endif
 
@@ -103,7 +170,15 @@ FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         gtk_cell_view_set_fit_model(GTK_CELL_VIEW(view), FALSE);
     }
     if (GtkTreeView* list = PopupList(m_widget)) {
-        g_signal_connect(gtk_widget_get_toplevel(GTK_WIDGET(list)), "show", G_CALLBACK(OnPopupShown), this);
+        GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
+        if (GTK_IS_SCROLLED_WINDOW(scroller)) {
+            // Scrolling at rest, the list sees GTK take the scroll bar away before each opening.
+            GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+            gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+            gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+            g_signal_connect(scroller, "notify::vscrollbar-policy", G_CALLBACK(OnPopupPolicy), this);
+            g_signal_connect(gtk_widget_get_toplevel(GTK_WIDGET(list)), "show", G_CALLBACK(OnPopupShown), this);
+        }
     }
 #endif
     // A sizer asks for the best size of a control whose size is not fully given, and the library's
@@ -116,6 +191,7 @@ FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 FilterChoice::~FilterChoice() {
 #ifdef __WXGTK__
     if (GtkTreeView* list = PopupList(m_widget)) {
+        g_signal_handlers_disconnect_by_data(gtk_widget_get_parent(GTK_WIDGET(list)), this);
         g_signal_handlers_disconnect_by_data(gtk_widget_get_toplevel(GTK_WIDGET(list)), this);
     }
 #endif
@@ -180,54 +256,6 @@ void FilterChoice::AppendBulk(const std::vector<Item>& items) {
     m_clientData.reserve(m_clientData.size() + items.size());
     for (const Item& item : items) m_clientData.push_back(const_cast<char*>(item.id));
     InvalidateBestSize();
-}
-
-void FilterChoice::OnPopupShown(GtkWidget* popup, gpointer self) {
-    static_cast<FilterChoice*>(self)->BoundPopup(popup);
-}
-
-void FilterChoice::BoundPopup(GtkWidget* popup) {
-    // GTK sizes the drop-down list for its first showing before the list view has measured its
-    // rows: the popup gets no scroll bar and then grows to hold all rows, past the screen for a long
-    // list, and past 32,767 pixels (some 1,400 rows) past what X draws, which ends the program.
-    // When the rows need more room than there is below the control, the popup takes the room
-    // below or above, whichever is larger, and scrolls.
-    GtkTreeView* list = PopupList(m_widget);
-    GtkTreeModel* model = list != nullptr ? gtk_tree_view_get_model(list) : nullptr;
-    GtkTreeIter first;
-    if (model == nullptr || !gtk_tree_model_get_iter_first(model, &first)) return;
-    GtkTreeViewColumn* column = gtk_tree_view_get_column(list, 0);
-    gtk_tree_view_column_cell_set_cell_data(column, model, &first, FALSE, FALSE);
-    int rowHeight = 0, separator = 0;
-    gtk_tree_view_column_cell_get_size(column, nullptr, nullptr, nullptr, nullptr, &rowHeight);
-    gtk_widget_style_get(GTK_WIDGET(list), "vertical-separator", &separator, nullptr);
-    const double needed = static_cast<double>(gtk_tree_model_iter_n_children(model, nullptr)) * (rowHeight + separator);
-
-    int x = 0, y = 0;
-    gtk_window_get_position(GTK_WINDOW(popup), &x, &y);
-    GdkRectangle area;
-    gdk_monitor_get_workarea(gdk_display_get_monitor_at_point(gtk_widget_get_display(popup), x, y), &area);
-    const int below = area.y + area.height - y;
-    if (needed <= below) return;
-    const int top = GetScreenRect().y;
-    const int above = top - area.y;
-    int width = 0, height = 0;
-    gtk_widget_get_size_request(popup, &width, &height);
-    if (below >= above) {
-        height = below;
-    } else {
-        height = static_cast<int>(std::min<double>(needed, above));
-        gtk_window_move(GTK_WINDOW(popup), x, top - height);
-    }
-    GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
-    if (GTK_IS_SCROLLED_WINDOW(scroller)) {
-        GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
-        gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
-    }
-    gtk_widget_set_size_request(popup, width, height);
-    // GTK scrolled to the selected row while the popup still had no height.
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollToCursor, g_object_ref(list), g_object_unref);
 }
 
 void FilterChoice::DoClear() {

@@ -36,8 +36,6 @@ protected:
 
 private:
     void AppendBulk(const std::vector<Item>& items);
-    static void OnPopupShown(GtkWidget* popup, void* self);
-    void BoundPopup(GtkWidget* popup);
 
     Fill m_fill = Fill::Bulk;
 #else

@@ -105,27 +105,23 @@ TEST_F(FilterChoiceTest, BulkAndPlainFillAlike) {
     plain->Destroy();
 }
 
-// The pixels of a window as the toolkit draws it.
-std::vector<unsigned char> Draw(GtkWidget* widget) {
-    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * height);
-    cairo_surface_destroy(surface);
-    return pixels;
-}
-
-// The same, once the toolkit has laid the window out and draws anything at all.
+// The pixels of a window as they are on the screen, once it has been drawn there.
 std::vector<unsigned char> Pixels(wxWindow* window) {
+    GtkWidget* widget = window->GetHandle();
     std::vector<unsigned char> pixels;
     for (int wait = 0; wait < 100; ++wait) {
-        pixels = Draw(window->GetHandle());
-        if (std::any_of(pixels.begin(), pixels.end(), [](unsigned char byte) { return byte != 0; })) break;
+        window->Refresh();
+        window->Update();
         Settle(10);
+        GtkAllocation area;
+        gtk_widget_get_allocation(widget, &area);
+        GdkPixbuf* shot =
+            gdk_pixbuf_get_from_window(gtk_widget_get_window(widget), area.x, area.y, area.width, area.height);
+        if (shot == nullptr) continue;
+        const guchar* data = gdk_pixbuf_read_pixels(shot);
+        pixels.assign(data, data + gdk_pixbuf_get_byte_length(shot));
+        g_object_unref(shot);
+        if (std::any_of(pixels.begin(), pixels.end(), [](unsigned char byte) { return byte != 0; })) break;
     }
     return pixels;
 }
