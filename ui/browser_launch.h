@@ -7,9 +7,14 @@
 // Runs the system's open command for HTML files on url, handing url over as one argument.
 void OpenInBrowser(const wxString& url);
 
-// The web-site address that precedes a location's map path: ARDENLO_MAP_SITE when set, else
-// "https://www.openstreetmap.org/".
+// The web-site address that precedes a location's map path: CheckedMapSite of ARDENLO_MAP_SITE.
 wxString MapSiteAddress();
+
+// A site address that a map path can follow without reaching into its host: value, trimmed, when
+// it is an http or https address with a host (no user part), with a slash added when it does not
+// end in one; "https://www.openstreetmap.org/" when value is empty or blank, and also, with a
+// message on stderr, when it is anything else.
+wxString CheckedMapSite(const wxString& value);
 
 // What the browser launch does with a URL before it becomes an argument: every byte that a URL
 // may not hold, a "%" that starts no escape and a leading "-" are percent-encoded.

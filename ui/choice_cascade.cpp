@@ -21,8 +21,18 @@ std::unique_ptr<wxString> SelectedId(const FilterChoice* choice) {
 
 FilterChoice::Item BlankItem() { return {BlankChoiceText, AnyId}; }
 
+const char* const PleaseSelectCountry = "Please select a country";
+
+// The blank item, then room for the entries of a table.
+std::vector<FilterChoice::Item> StartItems(size_t entries) {
+    std::vector<FilterChoice::Item> items;
+    items.reserve(entries + 1);
+    items.push_back(BlankItem());
+    return items;
+}
+
 // Replaces the items of a choice and selects the blank first item.
-void Refill(FilterChoice* choice, std::vector<FilterChoice::Item>& items) {
+void Refill(FilterChoice* choice, const std::vector<FilterChoice::Item>& items) {
     choice->Clear();
     choice->AppendAll(items);
     choice->SetSelection(0);
@@ -31,20 +41,16 @@ void Refill(FilterChoice* choice, std::vector<FilterChoice::Item>& items) {
 }  // namespace
 
 void Corvana::FillChoices() {
-    std::vector<FilterChoice::Item> items{BlankItem()};
-    for (const ProviderEntry& e : ProviderTable.entries) {
-        items.emplace_back(FromData(e.name), e.id);
-    }
+    std::vector<FilterChoice::Item> items = StartItems(ProviderTable.entries.size());
+    for (const ProviderEntry& e : ProviderTable.entries) items.push_back({e.name, e.id});
     m_providerChoice->AppendAll(items);
 
-    items.assign({BlankItem()});
-    for (const CountryEntry& e : CountryTable.entries) items.emplace_back(FromData(e.name), e.id);
+    items = StartItems(CountryTable.entries.size());
+    for (const CountryEntry& e : CountryTable.entries) items.push_back({e.name, e.id});
     m_countryChoice->AppendAll(items);
 
-    items.assign({BlankItem()});
-    for (const LocationTypeEntry& e : LocationTypeTable.entries) {
-        items.emplace_back(FromData(e.name), e.id);
-    }
+    items = StartItems(LocationTypeTable.entries.size());
+    for (const LocationTypeEntry& e : LocationTypeTable.entries) items.push_back({e.name, e.id});
     m_locationTypeChoice->AppendAll(items);
     // The provider, state, city and location-type names by id, later entries winning.
     FillNameIndexes();
@@ -57,10 +63,10 @@ void Corvana::FillStateChoice() {
     std::vector<FilterChoice::Item> items{BlankItem()};
     m_stateId = std::make_unique<wxString>(AnyId);
     if (SameId(*m_countryId, AnyId)) {
-        items.emplace_back("Please select a country", AnyId);
+        items.push_back({PleaseSelectCountry, AnyId});
     } else {
         for (const StateEntry& e : StateTable.entries) {
-            if (SameId(*m_countryId, e.countryId)) items.emplace_back(FromData(e.name), e.id);
+            if (SameId(*m_countryId, e.countryId)) items.push_back({e.name, e.id});
         }
     }
     Refill(m_stateChoice, items);
@@ -70,12 +76,12 @@ void Corvana::FillCityChoice() {
     std::vector<FilterChoice::Item> items{BlankItem()};
     m_cityId = std::make_unique<wxString>(AnyId);
     if (SameId(*m_countryId, AnyId)) {
-        items.emplace_back("Please select a country", AnyId);
+        items.push_back({PleaseSelectCountry, AnyId});
     } else {
         const bool anyState = SameId(*m_stateId, AnyId);
         for (const CityEntry& e : CityTable.entries) {
             if (SameId(*m_countryId, e.countryId) && (anyState || SameId(*m_stateId, e.stateId))) {
-                items.emplace_back(FromData(e.name), e.id);
+                items.push_back({e.name, e.id});
             }
         }
     }

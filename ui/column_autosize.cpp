@@ -66,6 +66,11 @@ int MeasureText(wxDC& dc, const wxString& text) {
     dc.GetMultiLineTextExtent(text, &w, &h);
     return w;
 }
+
+// Where many texts tie near the top, measuring stops after this many and takes the next bound.
+constexpr size_t MaxMeasured = 48;
+
+wxString FromBytes(std::string_view bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
 }  // namespace
 
 double WidthBoundSlack(size_t length) { return 2.0 + static_cast<double>(length) / 16.0; }
@@ -104,10 +109,56 @@ TextWidthBound::TextWidthBound(wxGrid* grid, const wxString& suffix) {
 }
 
 float TextWidthBound::operator()(std::string_view bytes) const {
-    double sum = m_suffixWidth;
-    for (const char c : bytes) sum += m_advances[static_cast<unsigned char>(c)];
-    return static_cast<float>(sum + WidthBoundSlack(bytes.size() + m_suffixLength));
+    // A text of several lines is as wide as its widest line; the suffix ends the last.
+    double widest = 0, sum = 0;
+    size_t length = 0;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            widest = std::max(widest, sum + WidthBoundSlack(length));
+            sum = 0;
+            length = 0;
+        } else {
+            sum += m_advances[static_cast<unsigned char>(c)];
+            ++length;
+        }
+    }
+    sum += m_suffixWidth;
+    return static_cast<float>(std::max(widest, sum + WidthBoundSlack(length + m_suffixLength)));
 }
+
+namespace {
+// The width of a text's widest line, as the library measures the text. The lines of a text of
+// many lines are measured as the rows are, in order of falling bound until no bound left exceeds
+// the widest measured: the cost follows the lines that can be the widest, not all of them.
+double MeasureWidestLine(wxDC& dc, std::string_view bytes, const wxString& suffix, const TextWidthBound& bound) {
+    if (bytes.find('\n') == std::string_view::npos) return MeasureText(dc, FromBytes(bytes) + suffix);
+    struct Line {
+        float bound;
+        std::string_view bytes;
+        bool last;
+    };
+    std::vector<Line> lines;
+    for (size_t start = 0;;) {
+        const size_t end = bytes.find('\n', start);
+        const std::string_view line = bytes.substr(start, end == std::string_view::npos ? end : end - start);
+        // Each line's bound counts the suffix too: a little high for all but the last, never low.
+        lines.push_back({bound(line), line, end == std::string_view::npos});
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.bound > b.bound; });
+    std::unordered_set<std::string_view> measured;
+    double widest = 0;
+    for (const Line& line : lines) {
+        if (line.bound <= widest) break;
+        if (measured.size() == MaxMeasured) return std::max(widest, std::ceil(static_cast<double>(line.bound)));
+        if (!line.last && !measured.insert(line.bytes).second) continue;
+        widest =
+            std::max(widest, static_cast<double>(MeasureText(dc, FromBytes(line.bytes) + (line.last ? suffix : ""))));
+    }
+    return widest;
+}
+}  // namespace
 
 void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesOf, const wxString& suffix,
                         const CellBound& boundOf) {
@@ -144,7 +195,6 @@ void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesO
     // Measure the distinct texts in order of falling bound until no bound left can beat the widest
     // measured. Where many texts tie near the top (postal codes, say), stop after a few dozen and
     // take the next bound instead: never narrower than the widest text, at most the slack wider.
-    constexpr size_t MaxMeasured = 48;
     std::unordered_set<std::string_view> measured;
     double widest = 0;
     size_t i = 0;
@@ -157,8 +207,7 @@ void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesO
         }
         const std::string_view bytes = bytesOf(c.row);
         if (!measured.insert(bytes).second) continue;
-        const wxString text = wxString(bytes.data(), wxConvISO8859_1, bytes.size()) + suffix;
-        widest = std::max(widest, static_cast<double>(MeasureText(dc, text)));
+        widest = std::max(widest, MeasureWidestLine(dc, bytes, suffix, bound));
     }
     // Past the sorted part no bound exceeds the one that nth_element left at its start.
     if (i == sorted && sorted < candidates.size() && candidates[sorted].bound > widest)

@@ -1,20 +1,159 @@
-// The filter choice: a plain wxChoice whose bulk fill and clear bypass the popup's per-row rebuild.
+// The filter choice: a plain wxChoice whose bulk fill and clear, on GTK, keep the toolkit's per-row
+// work out of the way, so that lists of a million entries fill and clear in linear time.
 #include "filter_choice.h"
 
-#include <gtk/gtk.h>
+#include <algorithm>
+#include <string>
 
 #include <wx/arrstr.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#ifdef __WXGTK__
 namespace {
-// GtkComboBoxText keeps the item text in the first column of its list store.
+// GtkComboBoxText keeps the item text in the first column of its list store; the library sets no
+// other column.
 constexpr int TextColumn = 0;
+
+// A new, empty list store with the columns of model.
+GtkListStore* EmptyStoreLike(GtkTreeModel* model) {
+    const int columns = gtk_tree_model_get_n_columns(model);
+    std::vector<GType> types(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) types[static_cast<size_t>(c)] = gtk_tree_model_get_column_type(model, c);
+    return gtk_list_store_newv(columns, types.data());
+}
+
+void AppendText(GtkListStore* store, const char* utf8) {
+    gtk_list_store_insert_with_values(store, nullptr, -1, TextColumn, utf8, -1);
+}
+
+// The list view of the combo box's drop-down list, which GTK keeps to itself but for its accessible.
+GtkTreeView* PopupList(GtkWidget* combo) {
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
+    GtkWidget* list = accessible != nullptr && GTK_IS_ACCESSIBLE(accessible)
+                          ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible))
+                          : nullptr;
+    return list != nullptr && GTK_IS_TREE_VIEW(list) ? GTK_TREE_VIEW(list) : nullptr;
+}
+
+// Past this many rows the drop-down list gives all rows the height of the first: measuring every
+// row, as the list view does before it first shows, takes seconds for a hundred thousand.
+constexpr unsigned int FixedHeightRows = 1000;
+
+void UseFixedRowHeight(GtkTreeView* list, bool fixed) {
+    if (list == nullptr || gtk_tree_view_get_fixed_height_mode(list) == fixed) return;
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(list, 0);
+    if (column == nullptr) return;
+    if (fixed) {
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_set_fixed_height_mode(list, TRUE);
+    } else {
+        gtk_tree_view_set_fixed_height_mode(list, FALSE);
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_GROW_ONLY);
+    }
+}
+
+gboolean ScrollToCursor(gpointer list) {
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(list), &path, nullptr);
+    if (path != nullptr) {
+        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(list), path, nullptr, TRUE, 0.5f, 0.0f);
+        gtk_tree_path_free(path);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void Latin1ToUtf8(const char* text, std::string& out) {
+    out.clear();
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+}
+
+// GTK sizes the drop-down list for its first showing before the list view has measured its rows:
+// the popup gets no scroll bar and then grows to hold all rows, past the screen for a long list,
+// and past 32,767 pixels (some 1,400 rows) past what X draws, which ends the program. A list
+// taller than the screen keeps its scroll bar from the start; whenever the rows need more room than
+// there is below the control, the popup takes the room below or above, whichever is larger.
+
+// The height of all rows of the drop-down list; 0 when it has none.
+double RowsHeight(GtkTreeView* list) {
+    GtkTreeModel* model = list != nullptr ? gtk_tree_view_get_model(list) : nullptr;
+    GtkTreeIter first;
+    if (model == nullptr || !gtk_tree_model_get_iter_first(model, &first)) return 0;
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(list, 0);
+    gtk_tree_view_column_cell_set_cell_data(column, model, &first, FALSE, FALSE);
+    int rowHeight = 0, separator = 0;
+    gtk_tree_view_column_cell_get_size(column, nullptr, nullptr, nullptr, nullptr, &rowHeight);
+    gtk_widget_style_get(GTK_WIDGET(list), "vertical-separator", &separator, nullptr);
+    return static_cast<double>(gtk_tree_model_iter_n_children(model, nullptr)) * (rowHeight + separator);
+}
+
+GdkRectangle WorkArea(GtkWidget* widget) {
+    GdkRectangle area{0, 0, 0, 0};
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (window != nullptr) {
+        gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gtk_widget_get_display(widget), window), &area);
+    }
+    return area;
+}
+
+void OnPopupPolicy(GObject* scroller, GParamSpec*, gpointer self) {
+    auto* choice = static_cast<FilterChoice*>(self);
+    GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+    gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+    // GTK takes the scroll bar away to measure the popup; a list taller than the screen keeps it.
+    if (vertical == GTK_POLICY_NEVER &&
+        RowsHeight(PopupList(choice->GetHandle())) > WorkArea(choice->GetHandle()).height) {
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+    }
+}
+
+void OnPopupShown(GtkWidget* popup, gpointer self) {
+    auto* choice = static_cast<FilterChoice*>(self);
+    GtkTreeView* list = PopupList(choice->GetHandle());
+    const double needed = RowsHeight(list);
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(popup), &x, &y);
+    const GdkRectangle area = WorkArea(choice->GetHandle());
+    const int below = area.y + area.height - y;
+    if (needed <= below) return;
+    const int top = choice->GetScreenRect().y;
+    const int above = top - area.y;
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(popup, &width, &height);
+    if (below >= above) {
+        height = below;
+    } else {
+        height = static_cast<int>(std::min<double>(needed, above));
+        gtk_window_move(GTK_WINDOW(popup), x, top - height);
+    }
+    GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
+    GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+    gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(popup, width, height);
+    // GTK scrolled to the selected row while the popup still had no height.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollToCursor, g_object_ref(list), g_object_unref);
+}
 }  // namespace
+#endif
 
 FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, int n,
                            const wxString choices[], long /*style*/)
     : wxChoice(parent, id, pos, size, n, choices, 0, wxDefaultValidator, "choice") {
-    // A drop-down list rather than a menu: the list view draws only the rows in sight, while a
-    // menu builds one widget per item, which makes long lists slow to fill and to clear.
+#ifdef __WXGTK__
+    // A drop-down list rather than a menu: a menu builds one widget per item and links each in at
+    // the end of a list, so a long list takes quadratic time to fill and to clear, while the list
+    // view draws only the rows in sight.
     static GtkCssProvider* listPopup = [] {
         GtkCssProvider* css = gtk_css_provider_new();
         gtk_css_provider_load_from_data(css, "* { -GtkComboBox-appears-as-list: 1; }", -1, nullptr);
@@ -22,71 +161,117 @@ FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     }();
     gtk_style_context_add_provider(gtk_widget_get_style_context(m_widget), GTK_STYLE_PROVIDER(listPopup),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The combo box reads that setting when told that its style changed, which would otherwise
+    // happen only once the window is shown, after the first lists went into the menu.
+    g_signal_emit_by_name(m_widget, "style-updated");
+    // The control's width is fixed; fitting the widest row would measure every row at each size
+    // allocation, and the window is allocated anew whenever it is disabled or enabled.
+    if (GtkWidget* view = gtk_bin_get_child(GTK_BIN(m_widget)); view != nullptr && GTK_IS_CELL_VIEW(view)) {
+        gtk_cell_view_set_fit_model(GTK_CELL_VIEW(view), FALSE);
+    }
+    if (GtkTreeView* list = PopupList(m_widget)) {
+        GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
+        if (GTK_IS_SCROLLED_WINDOW(scroller)) {
+            // Scrolling at rest, the list sees GTK take the scroll bar away before each opening.
+            GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
+            gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
+            gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+            g_signal_connect(scroller, "notify::vscrollbar-policy", G_CALLBACK(OnPopupPolicy), this);
+            g_signal_connect(gtk_widget_get_toplevel(GTK_WIDGET(list)), "show", G_CALLBACK(OnPopupShown), this);
+        }
+    }
+#endif
+    // A sizer asks for the best size of a control whose size is not fully given, and the library's
+    // best size of a choice measures every item, for a width that the given one overrides. The
+    // height is the control's own and the same for any items: take it now, while the list is empty.
+    const wxSize given = GetMinSize();
+    if (given.x != wxDefaultCoord && given.y == wxDefaultCoord) SetMinSize(wxSize(given.x, GetBestSize().y));
+}
+
+FilterChoice::~FilterChoice() {
+#ifdef __WXGTK__
+    if (GtkTreeView* list = PopupList(m_widget)) {
+        g_signal_handlers_disconnect_by_data(gtk_widget_get_parent(GTK_WIDGET(list)), this);
+        g_signal_handlers_disconnect_by_data(gtk_widget_get_toplevel(GTK_WIDGET(list)), this);
+    }
+#endif
+    // The library's destructor clears the list row by row; a bulk clear here spares that.
+    Clear();
 }
 
 void FilterChoice::AppendAll(const std::vector<Item>& items) {
     if (items.empty()) return;
+#ifdef __WXGTK__
+    // Copying the rows there are into a new store pays only when as many new ones come.
+    if (m_fill == Fill::Bulk && !HasClientObjectData() && items.size() >= GetCount()) {
+        AppendBulk(items);
+        return;
+    }
+#endif
     wxArrayString texts;
     texts.reserve(items.size());
     std::vector<void*> data;
     data.reserve(items.size());
     for (const Item& item : items) {
-        texts.push_back(item.first);
-        data.push_back(const_cast<char*>(item.second));
+        texts.push_back(wxString(item.text, wxConvISO8859_1));
+        data.push_back(const_cast<char*>(item.id));
     }
     Append(texts, data.data());
 }
 
-template <class Fill>
-void FilterChoice::WithModelDetached(Fill fill) {
-    GtkComboBox* combo = GTK_COMBO_BOX(m_widget);
-    GtkTreeModel* model = gtk_combo_box_get_model(combo);
-    if (model == nullptr) {
-        fill();
-        return;
-    }
-    GTKDisableEvents();
-    const int active = gtk_combo_box_get_active(combo);
-    g_object_ref(model);
-    gtk_combo_box_set_model(combo, nullptr);
-    m_detachedModel = model;
-    fill();
-    m_detachedModel = nullptr;
-    gtk_combo_box_set_model(combo, model);
-    g_object_unref(model);
-    if (active >= 0 && active < gtk_tree_model_iter_n_children(model, nullptr)) {
-        gtk_combo_box_set_active(combo, active);
-    }
-    GTKEnableEvents();
-}
-
+#ifdef __WXGTK__
 unsigned int FilterChoice::GetCount() const {
-    if (m_detachedModel != nullptr) {
-        return static_cast<unsigned int>(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(m_detachedModel), nullptr));
-    }
-    return wxChoice::GetCount();
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(m_widget));
+    return model == nullptr ? 0u : static_cast<unsigned int>(gtk_tree_model_iter_n_children(model, nullptr));
 }
 
-int FilterChoice::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
-                                wxClientDataType type) {
-    // A single item goes straight in; detaching costs a rebuild of the popup, worth it only for many.
-    if (items.GetCount() < 2 || m_detachedModel != nullptr) {
-        return wxChoice::DoInsertItems(items, pos, clientData, type);
+void FilterChoice::AppendBulk(const std::vector<Item>& items) {
+    // Every row that goes into a model on show reaches the model's listeners one at a time; a new
+    // store has none, and the combo box takes it whole.
+    GtkComboBox* combo = GTK_COMBO_BOX(m_widget);
+    GtkTreeModel* old = gtk_combo_box_get_model(combo);
+    GtkListStore* store = EmptyStoreLike(old);
+    GtkTreeIter row;
+    for (bool more = gtk_tree_model_get_iter_first(old, &row); more; more = gtk_tree_model_iter_next(old, &row)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(old, &row, TextColumn, &text, -1);
+        AppendText(store, text);
+        g_free(text);
     }
-    int last = wxNOT_FOUND;
-    WithModelDetached([&] { last = wxChoice::DoInsertItems(items, pos, clientData, type); });
-    return last;
-}
+    std::string utf8;
+    for (const Item& item : items) {
+        Latin1ToUtf8(item.text, utf8);
+        AppendText(store, utf8.c_str());
+    }
 
-void FilterChoice::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) {
-    GtkTreeModel* model =
-        m_detachedModel != nullptr ? GTK_TREE_MODEL(m_detachedModel) : gtk_combo_box_get_model(GTK_COMBO_BOX(m_widget));
-    gtk_list_store_insert_with_values(GTK_LIST_STORE(model), nullptr, static_cast<int>(n), TextColumn,
-                                      static_cast<const char*>(text.utf8_str()), -1);
+    const int active = gtk_combo_box_get_active(combo);
+    UseFixedRowHeight(PopupList(m_widget), GetCount() + items.size() > FixedHeightRows);
+    GTKDisableEvents();
+    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    if (active >= 0) gtk_combo_box_set_active(combo, active);
+    GTKEnableEvents();
+
+    SetClientDataType(wxClientData_Void);
+    m_clientData.reserve(m_clientData.size() + items.size());
+    for (const Item& item : items) m_clientData.push_back(const_cast<char*>(item.id));
+    InvalidateBestSize();
 }
 
 void FilterChoice::DoClear() {
-    WithModelDetached([this] { gtk_list_store_clear(GTK_LIST_STORE(m_detachedModel)); });
+    if (m_fill == Fill::Plain) {
+        wxChoice::DoClear();
+        return;
+    }
+    // Clearing a store on show removes its rows one by one past every listener; a new empty store
+    // replaces them all at once.
+    GtkComboBox* combo = GTK_COMBO_BOX(m_widget);
+    GtkListStore* store = EmptyStoreLike(gtk_combo_box_get_model(combo));
+    GTKDisableEvents();
+    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    GTKEnableEvents();
     m_clientData.Clear();
     InvalidateBestSize();
 }
+#endif

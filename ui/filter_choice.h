@@ -1,7 +1,6 @@
 // The drop-down choice of the search page, with a bulk fill and clear that stay fast for long lists.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include <wx/choice.h>
@@ -11,25 +10,36 @@ public:
     // The style argument is not passed on: every filter choice is a plain drop-down.
     FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, int n,
                  const wxString choices[], long style);
+    ~FilterChoice() override;
 
-    // One item: its text and, as client data, an id text that outlives the choice.
-    using Item = std::pair<wxString, const char*>;
+    // One item: its text as the data files hold it (single bytes, each one Latin-1 character) and,
+    // as client data, an id text that outlives the choice.
+    struct Item {
+        const char* text;
+        const char* id;
+    };
     // Appends all items at once; the same result as appending them one by one.
     void AppendAll(const std::vector<Item>& items);
 
+    // How items reach the control: in bulk, past the toolkit's per-row work (GTK only), or one by
+    // one through the library, as on every other port.
+    enum class Fill { Bulk, Plain };
+    void SetFill(Fill fill) { m_fill = fill; }
+    Fill GetFill() const { return m_fill; }
+
+#ifdef __WXGTK__
+    // The library counts the rows by walking them, and every index check pays that walk.
     unsigned int GetCount() const override;
 
 protected:
-    int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
-                      wxClientDataType type) override;
     void DoClear() override;
-    void GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) override;
 
 private:
-    // Runs fill with the list model taken off the combo box, so that the popup does not rebuild
-    // itself after every row; the selection is kept.
-    template <class Fill>
-    void WithModelDetached(Fill fill);
+    void AppendBulk(const std::vector<Item>& items);
 
-    void* m_detachedModel = nullptr;  // the GtkListStore while it is off the combo box
+    Fill m_fill = Fill::Bulk;
+#else
+private:
+    Fill m_fill = Fill::Plain;
+#endif
 };

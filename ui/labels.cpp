@@ -5,13 +5,34 @@
 
 namespace {
 constexpr size_t ShortLength = 30;
+// More characters than any screen holds in a line of the labels' smallest font.
+constexpr size_t MostShown = 2000;
+
+bool IsLineBreak(wxUniChar c) {
+    return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
+}  // namespace
 
 TruncatedLabel::TruncatedLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                                const wxSize& size, long style)
     : wxStaticText(parent, id, label, pos, size, style, "message") {}
 
 TruncatedLabel::~TruncatedLabel() = default;
+
+void TruncatedLabel::SetLabel(const wxString& label) {
+    wxString shown = label.Left(MostShown);
+    // A cut between the two characters of an escaped "&&" would leave a mnemonic marker.
+    if (shown.length() < label.length() && shown.EndsWith("&")) {
+        size_t ampersands = 0;
+        while (ampersands < shown.length() && shown[shown.length() - 1 - ampersands] == '&') ++ampersands;
+        if (ampersands % 2 == 1) shown.RemoveLast();
+    }
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (IsLineBreak(*it)) *it = ' ';
+    }
+    wxStaticText::SetLabel(shown);
+    m_labelOrig = label;
+}
 
 void TruncatedLabel::ApplyShortText(wxWindow* target) {
     // Label texts come from the data files: an "&" in a name is a character, not a mnemonic.

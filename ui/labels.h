@@ -11,6 +11,10 @@ public:
                    long style);
     ~TruncatedLabel() override;
 
+    // Keeps label as the label's text (GetLabel returns it whole) and shows it on one line, line
+    // breaks as blanks, as far as a label can show it: a data text may be megabytes of lines.
+    void SetLabel(const wxString& label) override;
+
     // Keeps the label's current text as the full text and shows its short form on target.
     void ApplyShortText(wxWindow* target);
     // Computes the short form of text into m_shortText.

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "grid_text_renderer.h"
 #include "labels.h"
 #include "search_panel.h"
 #include "window_ids.h"
@@ -65,21 +66,22 @@ void ReadableSelectionColours(wxColour& background, wxColour& text) {
     if (Contrast(background, text) < MinimumSelectionContrast) background = lightText ? *wxBLACK : *wxWHITE;
 }
 
-// Draws a selected cell in the grid's selection colours whether or not the grid has the focus.
+// Draws a selected cell in the grid's selection colours whether or not the grid has the focus,
+// and of any cell no more than it shows (data texts may hold any number of lines).
 // Without the focus the library would draw it on the theme's button shadow (a light grey) and
 // keep the selection's text colour (white): about 1.7 to 1.
-class SelectedCellRenderer : public wxGridCellStringRenderer {
+class SelectedCellRenderer : public GridTextRenderer {
 public:
     void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
               bool isSelected) override {
         if (!isSelected) {
-            wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, false);
+            GridTextRenderer::Draw(grid, attr, dc, rect, row, col, false);
             return;
         }
         wxGridCellAttr* selected = attr.Clone();
         selected->SetBackgroundColour(grid.GetSelectionBackground());
         selected->SetTextColour(grid.GetSelectionForeground());
-        wxGridCellStringRenderer::Draw(grid, *selected, dc, rect, row, col, false);
+        GridTextRenderer::Draw(grid, *selected, dc, rect, row, col, false);
         selected->DecRef();
     }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <wx/msgdlg.h>
+#include <wx/uri.h>
 
 #include "fake_browser.h"
 #include "results_fixture.h"
@@ -90,6 +91,122 @@ TEST(BrowserLaunchTest, SiteAddressSetting) {
     EXPECT_EQ(MapSiteAddress(), "http://maps.example/");
     setenv("ARDENLO_MAP_SITE", "", 1);
     EXPECT_EQ(MapSiteAddress(), "https://www.openstreetmap.org/");
+    setenv("ARDENLO_MAP_SITE", " ", 1);
+    EXPECT_EQ(MapSiteAddress(), "https://www.openstreetmap.org/");
+    setenv("ARDENLO_MAP_SITE", "https://maps.example", 1);
+    EXPECT_EQ(MapSiteAddress(), "https://maps.example/");
     unsetenv("ARDENLO_MAP_SITE");
+}
+
+// Blanks mean the default; an http or https address with a host is kept, with the slash that ends
+// its host; anything else is refused with one message per value, and the default used.
+TEST(BrowserLaunchTest, SiteAddressIsCheckedBeforeUse) {
+    const char* const fallback = "https://www.openstreetmap.org/";
+    const struct {
+        const char* value;
+        const char* site;
+        bool refused;
+    } cases[] = {
+        {"", fallback, false},
+        {" ", fallback, false},
+        {" \t\n", fallback, false},
+        {"https://www.openstreetmap.org", "https://www.openstreetmap.org/", false},
+        {"http://maps.example/", "http://maps.example/", false},
+        {"  https://maps.example/  ", "https://maps.example/", false},
+        {"HTTPS://Maps.Example:8080/osm", "HTTPS://Maps.Example:8080/osm/", false},
+        {"http://[2001:db8::1]:80", "http://[2001:db8::1]:80/", false},
+        {"javascript:alert(1)", fallback, true},
+        {"data:text/html,<b>map</b>", fallback, true},
+        {"file:///etc/passwd", fallback, true},
+        {"ftp://maps.example/", fallback, true},
+        {"maps.example", fallback, true},
+        {"https//maps.example/", fallback, true},
+        {"https://", fallback, true},
+        {"https:///map", fallback, true},
+        {"https://:443/", fallback, true},
+        {"https://user@maps.example/", fallback, true},
+        {"https://www.openstreetmap.org@evil.example/", fallback, true},
+        {"https://maps example/", fallback, true},
+        {"https://maps.example:http/", fallback, true},
+        {"https://maps.example:99999/", fallback, true},
+        {"https://maps.example:/", fallback, true},
+        {"https://[]/", fallback, true},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const wxString site = CheckedMapSite(c.value);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(site.ToStdString(), c.site) << c.value;
+        EXPECT_EQ(said.find("ARDENLO_MAP_SITE must be an http or https address") != std::string::npos, c.refused)
+            << c.value << ": " << said;
+    }
+    // A refused value is named once, not at every location shown.
+    testing::internal::CaptureStderr();
+    CheckedMapSite("javascript:void(0)");
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckedMapSite("javascript:void(0)"), fallback);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Whatever a map path holds, the address the browser gets names the site's own host.
+TEST(BrowserLaunchTest, MapPathsNeverChangeTheHost) {
+    const struct {
+        const char* site;
+        const char* host;
+    } sites[] = {
+        {"https://www.openstreetmap.org", "www.openstreetmap.org"},
+        {"https://www.openstreetmap.org/", "www.openstreetmap.org"},
+        {"http://maps.example:8080", "maps.example"},
+        {"https://maps.example/osm", "maps.example"},
+    };
+    const char* const paths[] = {
+        "@evil.example/x",   ".evil.example/x",    ":443@evil.example/",    "//evil.example/x", "\\\\evil.example\\x",
+        "/../@evil.example", "%2F%2Fevil.example", "?mlat=1#@evil.example", "\t@evil.example",  "",
+    };
+    for (const auto& s : sites) {
+        for (const char* path : paths) {
+            const wxString url = EncodeUrlArgument(CheckedMapSite(s.site) + path);
+            const wxURI uri(url);
+            EXPECT_EQ(uri.GetServer().ToStdString(), s.host) << url;
+            EXPECT_FALSE(uri.HasUserInfo()) << url;
+        }
+    }
+}
+
+// A browser that cannot be started ends in the same box as a missing command: for an address
+// longer than the system passes as one argument, and for a program that is not there.
+TEST(BrowserLaunchTest, AFailedStartShowsTheBrowsingProblemBox) {
+    const wxString site = "https://www.openstreetmap.org/?q=";
+    const struct {
+        const char* what;
+        std::string program;
+        size_t pathLength;
+    } cases[] = {
+        {"address over 128 KiB", "", 200 * 1024},
+        {"missing program", "/nonexistent/ardenlo-browser", 10},
+    };
+    for (const auto& c : cases) {
+        FakeBrowser browser(true, c.program);
+        DialogRecorder dialogs;
+        dialogs.Register();
+        OpenInBrowser(site + wxString('a', c.pathLength));
+        dialogs.Unregister();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.shown[0].caption, "Browsing problem") << c.what;
+        EXPECT_EQ(dialogs.shown[0].message, "Could not determine the command for running the browser.") << c.what;
+        EXPECT_TRUE(browser.Calls(1, 300).empty()) << c.what;
+    }
+    // Just within the limit the browser still gets the address, and nothing is shown.
+    FakeBrowser browser;
+    DialogRecorder dialogs;
+    dialogs.Register();
+    const wxString longest = site + wxString('a', 120 * 1024);
+    OpenInBrowser(longest);
+    dialogs.Unregister();
+    EXPECT_TRUE(dialogs.shown.empty());
+    const auto calls = browser.Calls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{longest.ToStdString()});
 }
 }  // namespace

@@ -19,7 +19,7 @@ void Write(const std::filesystem::path& file, const std::string& text) {
 }
 }  // namespace
 
-FakeBrowser::FakeBrowser(bool withCommand) {
+FakeBrowser::FakeBrowser(bool withCommand, const std::string& program) {
     // The MIME database hands back the desktop entry's command in lower case, so the path must
     // be lower case already.
     static int serial = 0;
@@ -42,7 +42,7 @@ FakeBrowser::FakeBrowser(bool withCommand) {
               "done; } > \"$out.tmp\" && mv \"$out.tmp\" \"$out.call\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::string entry = "[Desktop Entry]\nType=Application\nName=Recording Browser\nMimeType=text/html;\n";
-    if (withCommand) entry += "Exec=" + script.string() + " %u\n";
+    if (withCommand) entry += "Exec=" + (program.empty() ? script.string() : program) + " %u\n";
     Write(m_dir / "data/applications/recording-browser.desktop", entry);
     Write(m_dir / "data/applications/defaults.list", "[Default Applications]\ntext/html=recording-browser.desktop\n");
     Write(m_dir / "data/mime/globs", "text/html:*.html\n");

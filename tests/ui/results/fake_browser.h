@@ -7,8 +7,9 @@
 
 class FakeBrowser {
 public:
-    // withCommand false registers the type without an open command.
-    explicit FakeBrowser(bool withCommand = true);
+    // withCommand false registers the type without an open command; program, when given, stands
+    // in the command for the recording browser (a program that does not exist, say).
+    explicit FakeBrowser(bool withCommand = true, const std::string& program = {});
     ~FakeBrowser();
 
     // The argument lists of the calls so far (program name left out), in no particular order,

@@ -1,6 +1,8 @@
 // The shortening rule of the detail labels, and the map link opening the browser on either mouse button.
 #include "labels.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
@@ -57,6 +59,41 @@ TEST_F(LabelsTest, ShorteningRule) {
         EXPECT_EQ(label->m_fullText, text) << c.text;
         EXPECT_EQ(label->m_shortText, wxString(c.shortened, wxConvISO8859_1)) << c.text;
     }
+}
+
+// A label keeps the text it is given whole, and shows it on one line, as far as a label can show
+// it: a data text may hold any number of line breaks and any length.
+TEST_F(LabelsTest, ShowsItsTextOnOneLine) {
+    const wxString cutInPair = wxString('x', 1999) + "&&y" + wxString('z', 5000);
+    const wxString cutAfterPair = wxString('x', 1998) + "&&y" + wxString('z', 5000);
+    const struct {
+        wxString text;
+        wxString shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {"two\nlines", "two lines"},
+        {"cr\rlf\r\nend", "cr lf  end"},
+        {wxString("vt\vff\fnel") + wxUniChar(0x85) + "ls" + wxUniChar(0x2028) + "ps" + wxUniChar(0x2029),
+         "vt ff nel ls ps "},
+        {"tab\tstays", "tab\tstays"},
+        {"Barnes && Noble\nLine", "Barnes & Noble Line"},
+        {wxString('a', 2000), wxString('a', 2000)},
+        {wxString('a', 2001), wxString('a', 2000)},
+        // A cut between the two characters of an escaped ampersand shows neither, one after both
+        // shows the ampersand.
+        {cutInPair, wxString('x', 1999)},
+        {cutAfterPair, wxString('x', 1998) + "&"},
+    };
+    auto* label = new TruncatedLabel(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, 0);
+    for (const auto& c : cases) {
+        label->SetLabel(c.text);
+        EXPECT_EQ(label->GetLabel(), c.text) << c.text.Left(40);
+        EXPECT_EQ(wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(label->GetHandle()))), c.shown) << c.text.Left(40);
+    }
+    // As high as a label of one line.
+    auto* oneLine = new TruncatedLabel(m_panel, wxID_ANY, "one line", wxDefaultPosition, wxDefaultSize, 0);
+    label->SetLabel("one\ntwo\nthree\nfour");
+    EXPECT_EQ(label->GetBestSize().y, oneLine->GetBestSize().y);
 }
 
 TEST_F(LabelsTest, LinkOpensItsAddressOnLeftAndRightMouseDown) {

@@ -1,0 +1,123 @@
+// Measures a refill (clear and fill) of the filter choice at several sizes, in bulk and through the
+// library one item at a time, against a plain wxChoice. Needs a display: run under xvfb-run.
+//
+// Usage: choice_refill_bench [ITEMS...]   (default 1000 3000 10000 100000 1000000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+
+#include "filter_choice.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Items {
+    std::vector<std::string> texts, ids;
+    std::vector<FilterChoice::Item> items;
+};
+
+Items MakeItems(int n) {
+    Items made;
+    made.texts.reserve(n);
+    made.ids.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        made.texts.push_back("City number " + std::to_string(i));
+        made.ids.push_back(std::to_string(100000 + i));
+    }
+    made.items.reserve(n);
+    for (int i = 0; i < n; ++i) made.items.push_back({made.texts[i].c_str(), made.ids[i].c_str()});
+    return made;
+}
+
+struct Times {
+    double refill = 0, clear = 0;
+};
+
+// The median of three refills; each clears a full list, as the cascade does.
+Times Refill(FilterChoice* choice, const Items& made) {
+    std::vector<Times> rounds;
+    for (int round = 0; round < 4; ++round) {
+        const Clock::time_point start = Clock::now();
+        choice->Clear();
+        const double clear = MsSince(start);
+        choice->AppendAll(made.items);
+        choice->SetSelection(0);
+        if (round > 0) rounds.push_back({MsSince(start), clear});
+    }
+    std::sort(rounds.begin(), rounds.end(), [](const Times& a, const Times& b) { return a.refill < b.refill; });
+    return rounds[rounds.size() / 2];
+}
+
+bool Holds(const FilterChoice* choice, const Items& made) {
+    const unsigned n = static_cast<unsigned>(made.items.size());
+    return choice->GetCount() == n && choice->GetString(n - 1) == made.texts.back() &&
+           static_cast<const char*>(choice->GetClientData(n - 1)) == made.ids.back().c_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 3000, 10000, 100000, 1000000};
+
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* panel = new wxPanel(frame);
+    auto* bulk = new FilterChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(299, -1), 0, nullptr, 0);
+    auto* oneByOne = new FilterChoice(panel, wxID_ANY, wxPoint(0, 40), wxSize(299, -1), 0, nullptr, 0);
+    oneByOne->SetFill(FilterChoice::Fill::Plain);
+    auto* plain = new wxChoice(panel, wxID_ANY, wxPoint(0, 80), wxSize(299, -1));
+    frame->Show();
+
+    std::printf("median of three refills, in ms\n");
+    std::printf("%8s  %10s  %10s  %12s  %14s\n", "items", "bulk", "bulk clear", "one by one", "plain wxChoice");
+    for (const int n : sizes) {
+        const Items made = MakeItems(n);
+        const Times fast = Refill(bulk, made);
+        const Times slow = n <= 100000 ? Refill(oneByOne, made) : Times{-1, -1};
+        if (!Holds(bulk, made) || (slow.refill >= 0 && !Holds(oneByOne, made))) {
+            std::fprintf(stderr, "wrong contents after refill\n");
+            return 1;
+        }
+        oneByOne->Clear();
+        double plainTime = -1;
+        if (n <= 3000) {  // the library's own fill grows quadratically; 10,000 take many seconds
+            const Clock::time_point start = Clock::now();
+            plain->Clear();
+            for (const auto& item : made.items) plain->Append(item.text, const_cast<char*>(item.id));
+            plain->SetSelection(0);
+            plainTime = MsSince(start);
+            plain->Clear();
+        }
+        const auto cell = [](double ms) {
+            char text[32] = "(skipped)";
+            if (ms >= 0) std::snprintf(text, sizeof text, "%.1f", ms);
+            return std::string(text);
+        };
+        std::printf("%8d  %10.1f  %10.1f  %12s  %14s\n", n, fast.refill, fast.clear, cell(slow.refill).c_str(),
+                    cell(plainTime).c_str());
+        std::fflush(stdout);
+    }
+    frame->Destroy();
+    wxEntryCleanup();
+    return 0;
+}
