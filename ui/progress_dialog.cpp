@@ -30,9 +30,9 @@ bool ShowsWhole(GtkWidget* label) {
 ProgressDialog::ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style)
     : wxProgressDialog(title, message, maximum, parent, style) {
     for (wxWindow* child : GetChildren()) {
-        if (auto* gauge = wxDynamicCast(child, wxGauge)) {
+        if (auto* gauge = dynamic_cast<wxGauge*>(child)) {
             m_gauge = gauge;
-        } else if (auto* text = wxDynamicCast(child, wxStaticText); text != nullptr && m_message == nullptr) {
+        } else if (auto* text = dynamic_cast<wxStaticText*>(child); text != nullptr && m_message == nullptr) {
             m_message = text;
         }
     }

@@ -86,7 +86,7 @@ public:
 
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() == wxEVT_SHOW) {
-            auto* dialog = wxDynamicCast(event.GetEventObject(), wxGenericProgressDialog);
+            auto* dialog = dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject());
             if (dialog != nullptr) {
                 if (static_cast<wxShowEvent&>(event).IsShown()) {
                     if (Find(dialog) == nullptr) Watch(dialog);
@@ -163,10 +163,10 @@ private:
         bool messageFound = false;
         for (wxWindow* child : window->GetChildren()) {
             GtkWidget* widget = child->GetHandle();
-            if (wxDynamicCast(child, wxGauge) != nullptr) {
+            if (dynamic_cast<wxGauge*>(child) != nullptr) {
                 Connect(widget, "notify::fraction", G_CALLBACK(OnFraction), target, false);
                 Connect(widget, "draw", G_CALLBACK(OnBarDraw), target, true);
-            } else if (wxDynamicCast(child, wxStaticText) != nullptr && !messageFound) {
+            } else if (dynamic_cast<wxStaticText*>(child) != nullptr && !messageFound) {
                 messageFound = true;
                 Connect(widget, "draw", G_CALLBACK(OnMessageDraw), target, true);
             }

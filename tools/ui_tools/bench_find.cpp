@@ -72,13 +72,13 @@ class PaintWatch : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (window == nullptr) return Event_Skip;
         const int64_t now = NowNs();
         wxWindow* top = wxGetTopLevelParent(window);
         if (top != nullptr && top == TheMainFrame && mainWindow == 0) mainWindow = now;
         if (grid != nullptr && window == grid && now >= gridSince && gridPainted == 0) gridPainted = now;
-        if (wxDynamicCast(top, wxGenericProgressDialog) != nullptr && dialogPainted == 0) dialogPainted = now;
+        if (dynamic_cast<wxGenericProgressDialog*>(top) != nullptr && dialogPainted == 0) dialogPainted = now;
         return Event_Skip;
     }
 
@@ -131,7 +131,7 @@ void Pump(Corvana* panel, int64_t deadline, Done done, IdleSlices* slices = null
 }
 
 void Choose(Corvana* panel, wxWindowID id, const wxString& text) {
-    auto* choice = wxDynamicCast(panel->FindWindow(id), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(panel->FindWindow(id));
     if (choice == nullptr || !choice->SetStringSelection(text)) {
         std::fprintf(stderr, "cannot choose '%s' in %d\n", static_cast<const char*>(text.utf8_str()), id);
         return;

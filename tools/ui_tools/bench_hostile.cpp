@@ -54,7 +54,7 @@ void Drain() {
 }
 
 bool Choose(Corvana* panel, wxWindowID id, const wxString& text) {
-    auto* choice = wxDynamicCast(panel->FindWindow(id), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(panel->FindWindow(id));
     if (choice == nullptr || !choice->SetStringSelection(text)) {
         std::printf("  cannot choose '%s' in %d\n", static_cast<const char*>(text.utf8_str()), id);
         return false;

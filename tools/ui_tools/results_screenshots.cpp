@@ -34,7 +34,7 @@ void Drain(int milliseconds) {
 }
 
 bool Choose(Corvana* panel, wxWindowID id, const wxString& text) {
-    auto* choice = wxDynamicCast(panel->FindWindow(id), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(panel->FindWindow(id));
     if (choice == nullptr || !choice->SetStringSelection(text)) return false;
     wxCommandEvent event(wxEVT_CHOICE, id);
     event.SetEventObject(choice);

@@ -181,9 +181,21 @@ TEST_F(FilterChoiceTest, LongListOpensWithinTheScreen) {
         choice->SetSelection(rows / 2);
         Settle(50);
         gtk_combo_box_popup(GTK_COMBO_BOX(choice->GetHandle()));
-        Settle(300);
         GtkTreeView* list = PopupList(choice);
         GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(list));
+        // The popup settles over a few frames (more under a loaded machine or a sanitizer): wait
+        // until it shows the selected row, or for long enough to say that it never does.
+        const auto showsSelected = [&] {
+            GtkTreePath *from = nullptr, *to = nullptr;
+            if (!gtk_widget_get_mapped(popup) || !gtk_tree_view_get_visible_range(list, &from, &to)) return false;
+            const bool shows =
+                gtk_tree_path_get_indices(from)[0] <= rows / 2 && gtk_tree_path_get_indices(to)[0] >= rows / 2;
+            gtk_tree_path_free(from);
+            gtk_tree_path_free(to);
+            return shows;
+        };
+        Settle(300);
+        for (int waited = 0; waited < 5000 && !showsSelected(); waited += 50) Settle(50);
         ASSERT_TRUE(gtk_widget_get_mapped(popup)) << rows;
         GdkRectangle area;
         gdk_monitor_get_workarea(

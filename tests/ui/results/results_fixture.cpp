@@ -158,7 +158,7 @@ void ResultsTest::TearDown() {
 }
 
 void ResultsTest::Choose(wxWindowID choiceId, const wxString& text) {
-    auto* choice = wxDynamicCast(m_panel->FindWindow(choiceId), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(m_panel->FindWindow(choiceId));
     ASSERT_NE(choice, nullptr) << choiceId;
     ASSERT_TRUE(choice->SetStringSelection(text)) << text;
     wxCommandEvent event(wxEVT_CHOICE, choiceId);
@@ -173,7 +173,7 @@ void ResultsTest::TypePostalCode(const wxString& text) { m_panel->m_postalCodeTe
 void ResultsTest::SetFreeOnly(bool on) { m_panel->m_freeOnlyCheck->SetValue(on); }
 
 void ResultsTest::ChooseRadius(const wxString& text) {
-    auto* choice = wxDynamicCast(m_panel->FindWindow(RadiusChoiceId), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(m_panel->FindWindow(RadiusChoiceId));
     ASSERT_NE(choice, nullptr);
     ASSERT_TRUE(choice->SetStringSelection(text)) << text;
 }
