@@ -55,14 +55,29 @@ void UseFixedRowHeight(GtkTreeView* list, bool fixed) {
     }
 }
 
-gboolean ScrollToCursor(gpointer list) {
-    GtkTreePath* path = nullptr;
-    gtk_tree_view_get_cursor(GTK_TREE_VIEW(list), &path, nullptr);
-    if (path != nullptr) {
-        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(list), path, nullptr, TRUE, 0.5f, 0.0f);
-        gtk_tree_path_free(path);
-    }
-    return G_SOURCE_REMOVE;
+// Whether the drop-down list shows its cursor row; GTK lays the popup out over a few frames, and
+// a scroll made before the last of them may leave the row just out of sight.
+bool ShowsCursor(GtkTreeView* list, GtkTreePath* cursor) {
+    GtkTreePath* from = nullptr;
+    GtkTreePath* to = nullptr;
+    if (!gtk_tree_view_get_visible_range(list, &from, &to)) return false;
+    const bool shows = gtk_tree_path_compare(from, cursor) <= 0 && gtk_tree_path_compare(cursor, to) <= 0;
+    gtk_tree_path_free(from);
+    gtk_tree_path_free(to);
+    return shows;
+}
+
+// Centres the selected row, again at each of the next frames until the popup shows it.
+gboolean ScrollToCursor(gpointer data) {
+    auto* list = GTK_TREE_VIEW(data);
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(list, &cursor, nullptr);
+    if (cursor == nullptr) return G_SOURCE_REMOVE;
+    const bool shown = gtk_widget_get_mapped(GTK_WIDGET(list)) && ShowsCursor(list, cursor);
+    if (!shown) gtk_tree_view_scroll_to_cell(list, cursor, nullptr, TRUE, 0.5f, 0.0f);
+    gtk_tree_path_free(cursor);
+    auto* tries = static_cast<int*>(g_object_get_data(G_OBJECT(list), "ardenlo-scroll-tries"));
+    return shown || tries == nullptr || --*tries <= 0 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
 void Latin1ToUtf8(const char* text, std::string& out) {
@@ -142,7 +157,10 @@ void OnPopupShown(GtkWidget* popup, gpointer self) {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
     gtk_widget_set_size_request(popup, width, height);
     // GTK scrolled to the selected row while the popup still had no height.
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, ScrollToCursor, g_object_ref(list), g_object_unref);
+    g_object_set_data_full(G_OBJECT(list), "ardenlo-scroll-tries", new int(60),  // about a second of frames
+                           [](gpointer tries) { delete static_cast<int*>(tries); });
+    ScrollToCursor(list);
+    g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, 16, ScrollToCursor, g_object_ref(list), g_object_unref);
 }
 }  // namespace
 #endif

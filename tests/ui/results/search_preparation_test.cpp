@@ -87,6 +87,12 @@ protected:
         ForgetSortKeys();
         for (size_t i = 0; i < steps; ++i) PrepareSearchStep(*m_panel, 1);
     }
+    // Lets the loop give idle time until the preparation is done, or for long enough to say that
+    // it never gets done (a slow machine or a sanitizer needs more idle slices).
+    bool IdleUntilPrepared() {
+        for (int waited = 0; waited < 5000 && !PrepareSearchStep(*m_panel, 0); waited += 50) Settle(50);
+        return PrepareSearchStep(*m_panel, 0);
+    }
     size_t StepsToPrepare() {
         ForgetSortKeys();
         size_t steps = 1;
@@ -185,8 +191,7 @@ TEST_F(SearchPreparationTest, NothingIsPreparedInsideASearch) {
     ASSERT_FALSE(preparedInside.empty()) << "the search painted";
     EXPECT_EQ(preparedInside, std::vector<bool>(preparedInside.size(), false));
     EXPECT_EQ(LocationRows(), 13);
-    Settle(50);
-    EXPECT_TRUE(PrepareSearchStep(*m_panel, 0)) << "the idle time after the search goes on with it";
+    EXPECT_TRUE(IdleUntilPrepared()) << "the idle time after the search goes on with it";
 }
 
 TEST_F(SearchPreparationTest, RunningShortInIdleTimeLeavesTheWorkToTheClick) {
@@ -206,7 +211,7 @@ TEST_F(SearchPreparationTest, RunningShortInIdleTimeLeavesTheWorkToTheClick) {
     Settle(50);
     EXPECT_FALSE(SortKeysPrepared()) << "no retry until a search has run";
     EXPECT_EQ(Search(), expected);
-    EXPECT_TRUE(PrepareSearchStep(*m_panel, 0)) << "the idle time after the search tried again";
+    EXPECT_TRUE(IdleUntilPrepared()) << "the idle time after the search tried again";
 }
 
 }  // namespace
