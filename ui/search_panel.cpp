@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stream.h>
+#include <wx/sysopt.h>
 #include <wx/textctrl.h>
 
 #include "filter_choice.h"
@@ -285,6 +286,9 @@ void Corvana::BuildPages() {
     m_countryCountText->SetLabel(CountText(CountryTable.count));
     m_locationCountText->SetLabel(CountText(AllLocations.LastIndex() + 1));
 
+    // The pages are plain HTML, known by their extension; asking the system's MIME database
+    // instead makes the library read all of it while the main window opens.
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     m_setupHtml->LoadPage("html/index.htm");
     m_offersHtml->LoadPage("html/promo.htm");
 
