@@ -106,7 +106,7 @@ template void CheckLookupTable(const LookupTable<CountryEntry>&, const ExpectedT
 template void CheckLookupTable(const LookupTable<StateEntry>&, const ExpectedTable&, size_t, const char*);
 template void CheckLookupTable(const LookupTable<CityEntry>&, const ExpectedTable&, size_t, const char*);
 
-void CheckCentroids(const TextMultiMap<DistancePair>& map, const ExpectedCentroids& expected) {
+void CheckCentroids(const CentroidMap& map, const ExpectedCentroids& expected) {
     Require(map.KeyCount() == expected.pairs.size(), "centroid key count");
     Require(map.RowCount() == expected.pairCount, "centroid pair count");
     for (const auto& [key, pairs] : expected.pairs) {
