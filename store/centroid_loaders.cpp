@@ -127,9 +127,11 @@ void LoadStateDistances() { LoadCentroids<3>("distancestatectr.txt", TheStateDis
 
 namespace {
 
-// How far the index was built, and for which locations: a load of the hotspots replaces them.
+// How far the index was built, and for which locations: a load of the hotspots replaces them, and
+// records that moved must be entered again, as the index points at them.
 struct IndexProgress {
     uint64_t generation = 0;
+    const LocationRecord* records = nullptr;
     bool started = false;
     size_t entered = 0;  // records of AllLocations, from the first
 };
@@ -142,8 +144,9 @@ constexpr size_t BucketsPerRecord = 16;
 
 bool BuildLocationIndexStep(size_t& work) {
     const auto& records = AllLocations.records;
-    if (!Progress.started || Progress.generation != LocationsGeneration()) {
-        Progress = {LocationsGeneration(), true, 0};
+    if (!Progress.started || Progress.generation != LocationsGeneration() || Progress.records != records.data() ||
+        Progress.entered > records.size()) {
+        Progress = {LocationsGeneration(), records.data(), true, 0};
     }
     if (Progress.entered >= records.size()) return true;
     if (work == 0) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hotspot_reader.h"
+#include "location_builder.h"
 #include "test_dir.h"
 
 namespace {
@@ -113,8 +114,8 @@ TEST_F(CentroidLoadersTest, EachCentreReadsItsOwnPairsWheneverItIsFirstAskedFor)
          4},
         {"long postal keys differing in one middle byte",
          true,
-         "1,ABCDEFGHIJ,A,1\n1,ABCDEXGHIJ,B,2\n1,ABCDEFGHIJ,C,3\n1,ABCDEFGHIJ ,D,4\n",
-         {{"1|ABCDEXGHIJ", {"B@2"}}, {"1|ABCDEFGHIJ", {"A@1", "C@3", "D@4"}}},
+         "1,ABCDEFGHIJ,A,1\n1,ABCDEFGXIJ,B,2\n1,ABCDEFGHIJ,C,3\n1,ABCDEFGHIJ ,D,4\n",
+         {{"1|ABCDEFGXIJ", {"B@2"}}, {"1|ABCDEFGHIJ", {"A@1", "C@3", "D@4"}}},
          2,
          4},
         {"no line end at the end", false, "301,A,1\n302,B,2", {{"302", {"B@2"}}, {"301", {"A@1"}}}, 2, 2},
@@ -205,6 +206,58 @@ TEST_F(CentroidLoadersTest, LocationIndexLeadsToTheLastRecordOfAnId) {
     // Subscripting an unknown id yields null and enters the id.
     EXPECT_EQ(LocationRecordHash["C"], nullptr);
     EXPECT_EQ(LocationRecordHash.size(), 3u);
+}
+
+TEST_F(CentroidLoadersTest, LocationIndexBuiltInStepsLeadsWhereAWholeBuildDoes) {
+    // Ids that come back, so that the later record of an id must win in every way of building.
+    LocationBuilder builder;
+    for (int i = 0; i < 3000; ++i) builder.Add("L" + std::to_string(i % 2500));
+    builder.Store();
+    const auto expectIndexOfAllLocations = [](const char* how) {
+        SCOPED_TRACE(how);
+        const auto& records = AllLocations.records;
+        ASSERT_EQ(LocationRecordHash.size(), 2500u);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const size_t last = i < 500 ? i + 2500 : i;
+            const LocationRecord* const* found = LocationRecordHash.Find(records[i].id);
+            ASSERT_NE(found, nullptr) << records[i].id;
+            ASSERT_EQ(*found, &records[last]) << records[i].id;
+        }
+    };
+
+    size_t steps = 0;
+    for (size_t work = 7;; work = 7) {
+        ++steps;
+        if (BuildLocationIndexStep(work)) break;
+        ASSERT_LT(steps, 100000u);
+    }
+    EXPECT_GT(steps, 3000u / 7);
+    expectIndexOfAllLocations("in steps");
+    BuildLocationIndex();
+    expectIndexOfAllLocations("whole build after the steps");
+
+    // A whole build finishes what steps began.
+    ForgetLocationIndex();
+    for (int i = 0; i < 50; ++i) {
+        size_t work = 7;
+        BuildLocationIndexStep(work);
+    }
+    BuildLocationIndex();
+    expectIndexOfAllLocations("whole build after some steps");
+
+    // Records that moved are entered again where they now stand.
+    auto moved = AllLocations.records;
+    AllLocations.records = std::move(moved);
+    BuildLocationIndex();
+    expectIndexOfAllLocations("records moved");
+
+    // New locations replace the index.
+    for (int i = 0; i < 3000; ++i) builder.Add("L" + std::to_string(i % 2500));
+    builder.Store();
+    size_t none = 0;
+    EXPECT_FALSE(BuildLocationIndexStep(none));
+    BuildLocationIndex();
+    expectIndexOfAllLocations("new locations");
 }
 
 }  // namespace
