@@ -117,7 +117,16 @@ void CentroidMap::ReadPieces(Centre& centre) const {
     if (m_rows.size() + (move ? centre.rowCount : 0) + waiting >= Limit) throw std::bad_alloc();
     // All the room first: once a run's words are read, their NULs stand in the buffer, and
     // reading them again would no longer find the same words.
-    MakeRoom(m_rows, (move ? centre.rowCount : 0) + waiting);
+    const size_t more = (move ? centre.rowCount : 0) + waiting;
+    if (m_rows.size() + more > m_rows.capacity()) {
+        // Room for every pair at once: pages are touched only as centres are read, and the
+        // array never moves, so reading them all costs no more than the pairs themselves.
+        try {
+            m_rows.reserve(std::max(m_rows.size() + more, m_pairCount));
+        } catch (const std::bad_alloc&) {
+            MakeRoom(m_rows, more);
+        }
+    }
 
     const auto first = static_cast<uint32_t>(centre.rowCount > 0 && !move ? centre.firstRow : m_rows.size());
     if (move) {

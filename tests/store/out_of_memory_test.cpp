@@ -330,7 +330,7 @@ TEST_F(OutOfMemoryTest, CentroidLoadsKeepWhatTheyReadWheneverMemoryRunsOut) {
 }
 
 TEST_F(OutOfMemoryTest, ACentreThatRunsOutOfMemoryWhileReadReadsWholeLater) {
-    // Centres that come back, so that a lookup reads several runs; one centre read before.
+    // Centres that come back, so that a lookup reads several runs.
     std::string cityText;
     std::map<std::string, std::vector<std::vector<std::string>>> expected;
     for (int i = 0; i < 200; ++i) {
@@ -346,12 +346,15 @@ TEST_F(OutOfMemoryTest, ACentreThatRunsOutOfMemoryWhileReadReadsWholeLater) {
         for (const DistancePair& p : TheCityDistanceMap.Find(key)) out.push_back(TextsOf(p));
         return out;
     };
+    const auto expectEveryCentre = [&] {
+        for (const std::string key : {"305", "301", "312", "305"}) EXPECT_EQ(pairsOf(key), expected[key]) << key;
+        EXPECT_EQ(TheCityDistanceMap.RowCount(), 200u);
+    };
     size_t failFrom = 0;
     for (;; ++failFrom) {
         SCOPED_TRACE("allocations fail from number " + std::to_string(failFrom));
         ResetStore();
         LoadCityDistances();
-        ASSERT_EQ(pairsOf("301"), expected["301"]);
         bool threw = false;
         AllocationWatch watch(failFrom);
         try {
@@ -361,13 +364,20 @@ TEST_F(OutOfMemoryTest, ACentreThatRunsOutOfMemoryWhileReadReadsWholeLater) {
         }
         watch.Stop();
         EXPECT_EQ(threw, watch.Failed());
-        EXPECT_EQ(TheCityDistanceMap.RowCount(), 200u);
-        EXPECT_EQ(pairsOf("305"), expected["305"]);
-        EXPECT_EQ(pairsOf("301"), expected["301"]);
-        EXPECT_EQ(pairsOf("312"), expected["312"]);
+        expectEveryCentre();
         if (!watch.Failed() || HasFailure()) break;
     }
     EXPECT_GT(failFrom, 0u) << "the lookup never allocated";
+
+    // No room for every pair at once, but for the centre's own: the lookup makes do with that.
+    ResetStore();
+    LoadCityDistances();
+    {
+        const AllocationWatch bigFails = AllocationWatch::FailingFromSize(100 * sizeof(DistancePair));
+        EXPECT_EQ(pairsOf("305"), expected["305"]);
+        EXPECT_TRUE(bigFails.Failed());
+    }
+    expectEveryCentre();
 }
 
 }  // namespace
