@@ -50,8 +50,8 @@ std::string CentreKeyOf(const WordStarts& starts, const char* const* group) {
 //
 // That load reads a group while the input has not ended, and keeps it unless the input ended
 // while it was read and its first word is empty. The input ends at the read of the last word
-// when nothing divides it from the end, else at the read after it. So every group is kept but
-// the last: that one too when it is whole and a divider follows its last word.
+// when nothing divides it from the end, else at the read after it. So only the last group can be
+// dropped: when it is short or its last word runs to the end, and its first word is empty.
 template <size_t Words>
 void ReadCentroids(const char* fileName, CentroidMap& map) {
     const FileBytes file = ReadWholeFile(fileName);

@@ -1,11 +1,11 @@
 // Loaders of the three centroid tables, read on first use, and the location id index.
 #pragma once
 
+#include <cstddef>
+
 void LoadPostalDistances();
 void LoadCityDistances();
 void LoadStateDistances();
-
-#include <cstddef>
 
 // Enters every record of AllLocations into LocationRecordHash; a repeated id leads to the last.
 // Records that steps below have entered for the current locations are not entered again.
