@@ -220,7 +220,7 @@ void RadiusSearch(std::string_view line, const std::unordered_map<std::string_vi
     const std::string provider(f[centreWords + 2].empty() ? AnyId : f[centreWords + 2]);
     const bool freeOnly = f[centreWords + 3] == "1";
 
-    const TextMultiMap<DistancePair>* map = &TheStateDistanceMap;
+    const CentroidMap* map = &TheStateDistanceMap;
     if (kind == 'p') map = &ThePostalDistanceMap;
     if (kind == 'c') map = &TheCityDistanceMap;
     const std::string key = kind == 'p' ? std::string(f[0]) + "|" + std::string(f[1]) : std::string(f[0]);

@@ -106,17 +106,22 @@ template void CheckLookupTable(const LookupTable<CountryEntry>&, const ExpectedT
 template void CheckLookupTable(const LookupTable<StateEntry>&, const ExpectedTable&, size_t, const char*);
 template void CheckLookupTable(const LookupTable<CityEntry>&, const ExpectedTable&, size_t, const char*);
 
-void CheckCentroids(const TextMultiMap<DistancePair>& map, const ExpectedCentroids& expected) {
+void CheckCentroids(const CentroidMap& map, const ExpectedCentroids& expected) {
     Require(map.KeyCount() == expected.pairs.size(), "centroid key count");
     Require(map.RowCount() == expected.pairCount, "centroid pair count");
-    for (const auto& [key, pairs] : expected.pairs) {
-        size_t n = 0;
-        for (const DistancePair& pair : map.Find(key)) {
-            Require(n < pairs.size(), "pairs of a centre");
-            RequireEqual(TextOf(pair.locationId, "location id text"), pairs[n].first, "pair location id");
-            RequireEqual(TextOf(pair.distance, "distance text"), pairs[n].second, "pair distance");
-            ++n;
+    // The first pass reads each centre's pairs out of the table; the second finds whether reading
+    // the later centres spoilt the texts of those read before.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [key, pairs] : expected.pairs) {
+            size_t n = 0;
+            for (const DistancePair& pair : map.Find(key)) {
+                Require(n < pairs.size(), "pairs of a centre");
+                RequireEqual(TextOf(pair.locationId, "location id text"), pairs[n].first, "pair location id");
+                RequireEqual(TextOf(pair.distance, "distance text"), pairs[n].second, "pair distance");
+                ++n;
+            }
+            Require(n == pairs.size(), "pairs of a centre");
         }
-        Require(n == pairs.size(), "pairs of a centre");
     }
+    Require(map.RowCount() == expected.pairCount, "centroid pair count after the lookups");
 }

@@ -14,4 +14,4 @@ template <class Entry>
 void CheckLookupTable(const LookupTable<Entry>& table, const ExpectedTable& expected, size_t fileLength,
                       const char* name);
 
-void CheckCentroids(const TextMultiMap<DistancePair>& map, const ExpectedCentroids& expected);
+void CheckCentroids(const CentroidMap& map, const ExpectedCentroids& expected);

@@ -128,7 +128,7 @@ void BuildWholeIndexOrNothing() {
     try {
         BuildLocationIndex();
     } catch (const std::bad_alloc&) {
-        LocationRecordHash = decltype(LocationRecordHash)(nullptr);
+        ForgetLocationIndex();
         throw;
     }
 }

@@ -35,17 +35,6 @@ std::string PostalDistanceMap::CentreKey(std::string_view countryId, std::string
     return key;
 }
 
-void PostalDistanceMap::AddDistance(Text countryId, Text postalCode, Text locationId, Text distance) {
-    // Lines of one centre usually stand together, so the joined key is made once per centre.
-    if (!m_haveLast || !SameText(m_lastCountry, countryId) || !SameText(m_lastPostal, postalCode)) {
-        m_haveLast = true;
-        m_lastCountry = countryId;
-        m_lastPostal = postalCode;
-        m_lastKey = StoreText(CentreKey(countryId, postalCode));
-    }
-    Add(m_lastKey, {locationId, distance});
-}
-
 void ResetStore() {
     HotspotCount = 0;
     DataDateText = EmptyText;

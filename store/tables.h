@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "centroid_map.h"
 #include "text_hash.h"
 
 // One hotspot location: thirteen references to run-long texts, copied as references only. Each
@@ -37,11 +38,7 @@ using LocationField = TextRef LocationRecord::*;
 using ProviderRow = std::array<TextRef, 5>;
 enum ProviderRowItem { RowProviderId, RowSsid, RowConnection, RowPayment, RowPricing };
 
-struct DistancePair {
-    TextRef locationId;
-    TextRef distance;
-};
-static_assert(sizeof(ProviderRow) == 5 * sizeof(TextRef) && sizeof(DistancePair) == 2 * sizeof(TextRef));
+static_assert(sizeof(ProviderRow) == 5 * sizeof(TextRef));
 
 struct ProviderEntry {
     Text id;
@@ -97,26 +94,22 @@ public:
     }
 };
 
-class PostalDistanceMap : public TextMultiMap<DistancePair> {
+// The centroid maps; their loaders add whole runs of a table's lines, read on lookup (CentroidMap).
+class PostalDistanceMap : public CentroidMap {
 public:
     // The key is the country id, "|" and the postal code, joined unchanged.
-    void AddDistance(Text countryId, Text postalCode, Text locationId, Text distance);
+    void AddDistance(Text countryId, Text postalCode, Text locationId, Text distance) {
+        Add(CentreKey(countryId, postalCode), {locationId, distance});
+    }
     static std::string CentreKey(std::string_view countryId, std::string_view postalCode);
-
-private:
-    // The last centre's key, made once for the run of lines that name it.
-    bool m_haveLast = false;
-    TextRef m_lastCountry;
-    TextRef m_lastPostal;
-    TextRef m_lastKey;
 };
 
-class CityDistanceMap : public TextMultiMap<DistancePair> {
+class CityDistanceMap : public CentroidMap {
 public:
     void AddDistance(Text cityId, Text locationId, Text distance) { Add(cityId, {locationId, distance}); }
 };
 
-class StateDistanceMap : public TextMultiMap<DistancePair> {
+class StateDistanceMap : public CentroidMap {
 public:
     void AddDistance(Text stateId, Text locationId, Text distance) { Add(stateId, {locationId, distance}); }
 };

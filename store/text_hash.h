@@ -97,6 +97,31 @@ public:
         if (keys * 4 > m_buckets.size() * 3) Grow(keys);
     }
 
+    // Reserve a little at a time, for idle time: the bigger table's empty buckets are laid out
+    // at most `work` per call and it replaces the current one once they all are, so that no call
+    // touches much fresh memory. True once there is room.
+    bool ReserveStep(size_t keys, size_t& work) {
+        if (keys * 4 <= m_buckets.size() * 3) {
+            m_growing = {};
+            return true;
+        }
+        const size_t buckets = BucketsFor(keys, m_buckets.size());
+        if (m_growing.capacity() < buckets || m_growing.size() > buckets) {
+            m_growing = {};
+            m_growing.reserve(buckets);
+        }
+        if (m_growing.size() < buckets) {
+            if (work == 0) return false;
+            const size_t more = std::min(work, buckets - m_growing.size());
+            work -= more;
+            m_growing.resize(m_growing.size() + more, Bucket{None, 0});
+            if (m_growing.size() < buckets) return false;
+        }
+        Install(std::move(m_growing));
+        m_growing = {};
+        return true;
+    }
+
     void Prefetch(uint64_t hash) const {
         if (!m_buckets.empty()) __builtin_prefetch(&m_buckets[TagOf(hash) >> m_shift]);
     }
@@ -110,14 +135,24 @@ private:
     };
     static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
-    void Grow(size_t keys) {
-        size_t buckets = m_buckets.empty() ? 16 : m_buckets.size();
-        int bits = 0;
+    static size_t BucketsFor(size_t keys, size_t buckets) {
+        if (buckets == 0) buckets = 16;
         while (keys * 4 > buckets * 3) buckets *= 2;
-        while ((size_t{1} << bits) < buckets) ++bits;
+        return buckets;
+    }
+
+    void Grow(size_t keys) {
         // The new table is complete before it replaces the old one, so running out of memory here
         // leaves the table as it was.
-        BigVector<Bucket> grown(buckets, Bucket{None, 0});
+        Install(BigVector<Bucket>(BucketsFor(keys, m_buckets.size()), Bucket{None, 0}));
+    }
+
+    // Moves every key into grown, an array of empty buckets whose size is a power of two, which
+    // then becomes the table.
+    void Install(BigVector<Bucket> grown) {
+        const size_t buckets = grown.size();
+        int bits = 0;
+        while ((size_t{1} << bits) < buckets) ++bits;
         const size_t mask = buckets - 1;
         const int shift = 32 - bits;
         for (const Bucket& bucket : m_buckets) {
@@ -132,6 +167,7 @@ private:
     }
 
     BigVector<Bucket> m_buckets;
+    BigVector<Bucket> m_growing;  // the empty buckets that ReserveStep has laid out so far
     size_t m_mask = 0;
     int m_shift = 32;
     size_t m_size = 0;
@@ -227,6 +263,14 @@ public:
         m_table.Reserve(keys);
         m_keys.reserve(keys);
         m_values.reserve(keys);
+    }
+    // Reserve in steps of about `work` buckets (KeyTable::ReserveStep); true once there is room.
+    bool ReserveStep(size_t keys, size_t& work) {
+        if (!m_table.ReserveStep(keys, work)) return false;
+        // Taking the room of these arrays touches none of it.
+        m_keys.reserve(keys);
+        m_values.reserve(keys);
+        return true;
     }
 
 private:

@@ -1,6 +1,7 @@
 // Word reading over a file held in memory.
 #include "word_reader.h"
 
+#include <algorithm>
 #include <new>
 
 #if defined(__SSE2__)
@@ -14,11 +15,10 @@
 #include "raw_file.h"
 #include "text_pool.h"
 
-namespace {
-
-char EmptyWord[1] = {'\0'};
-
-}  // namespace
+const char* WordReader::EmptyWord() {
+    static const char empty[1] = {'\0'};
+    return empty;
+}
 
 WordReader::WordReader(char* buffer, size_t length, char separator)
     : m_pos(buffer), m_begin(buffer), m_end(buffer + length), m_separator(separator), m_block(buffer) {
@@ -28,30 +28,68 @@ WordReader::WordReader(char* buffer, size_t length, char separator)
     }
 }
 
-void WordReader::LoadBlock(size_t at) {
-    m_block = m_begin + at / BlockSize * BlockSize;
-    const auto available = static_cast<size_t>(m_end - m_block);
+namespace {
+
+// Bit i tells whether byte i of the 64 from block divides words; bytes past `available` count as
+// dividers.
+[[gnu::always_inline]] inline uint64_t DividerBits(const char* block, size_t available, char separator) {
+    constexpr size_t BlockSize = 64;
     uint64_t dividers = 0;
 #if defined(__SSE2__)
     if (available >= BlockSize) {
-        const __m128i separator = _mm_set1_epi8(m_separator);
+        const __m128i sep = _mm_set1_epi8(separator);
         const __m128i cr = _mm_set1_epi8('\r');
         const __m128i lf = _mm_set1_epi8('\n');
         for (size_t i = 0; i < BlockSize; i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block + i));
-            const __m128i found = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, lf));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+            const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, sep), _mm_cmpeq_epi8(bytes, cr)),
+                                               _mm_cmpeq_epi8(bytes, lf));
             dividers |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(found))) << i;
         }
-        m_dividers = dividers;
-        return;
+        return dividers;
     }
 #endif
     // The last block, and every block where there is no vector unit to ask.
     const size_t n = available < BlockSize ? available : BlockSize;
-    for (size_t i = 0; i < n; ++i) dividers |= static_cast<uint64_t>(Divides(m_block[i])) << i;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = block[i];
+        dividers |= static_cast<uint64_t>(c == separator || c == '\r' || c == '\n') << i;
+    }
     if (n < BlockSize) dividers |= ~uint64_t{0} << n;
+    return dividers;
+}
+
+}  // namespace
+
+void WordReader::LoadBlock(size_t at) {
+    m_block = m_begin + at / BlockSize * BlockSize;
+    m_dividers = DividerBits(m_block, static_cast<size_t>(m_end - m_block), m_separator);
+}
+
+void WordStarts::Load() {
+    m_block = m_next;
+    m_next += BlockSize;
+    const uint64_t dividers = DividerBits(m_block, static_cast<size_t>(m_end - m_block), m_separator);
+    // A word starts at a byte that does not divide and follows one that does, or the input's start.
+    m_starts = ~dividers & (dividers << 1 | m_dividerBefore);
+    m_dividerBefore = dividers >> 63;
     m_dividers = dividers;
+}
+
+const char* WordStarts::EndOf(const char* word) const {
+    auto at = static_cast<size_t>(word - m_begin);
+    const auto length = static_cast<size_t>(m_end - m_begin);
+    size_t block = at / BlockSize * BlockSize;
+    uint64_t dividers =
+        m_begin + block == m_block ? m_dividers : DividerBits(m_begin + block, length - block, m_separator);
+    dividers &= ~uint64_t{0} << (at - block);
+    while (dividers == 0) {
+        block += BlockSize;
+        if (block >= length) return m_end;
+        dividers = DividerBits(m_begin + block, length - block, m_separator);
+    }
+    // Bytes past the input count as dividers: a word that runs to the end ends there.
+    return std::min(m_begin + block + std::countr_zero(dividers), m_end);
 }
 
 char* WordReader::NextDivider(char* p) {
@@ -83,7 +121,7 @@ char* WordReader::Next(char* p, bool divider) {
     return m_end;
 }
 
-const char* WordReader::ReadWordAnyWhere() {
+WordReader::Span WordReader::NextSpanAnyWhere() {
     char* start = m_pos;
     char* stop = m_end;
     if (start == m_end || Divides(*start)) start = NextWordByte(start);
@@ -106,7 +144,7 @@ const char* WordReader::ReadWordAnyWhere() {
     }
     const auto offset = static_cast<size_t>(m_pos - m_block);
     m_ahead = offset < BlockSize ? m_dividers & (~uint64_t{0} << offset) : 0;
-    return start == m_end ? EmptyWord : Trimmed(start, stop);
+    return {start, stop};
 }
 
 FileBytes ReadWholeFile(const std::string& name) {

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // Reads separator- and line-divided words out of a buffer in place: each word is trimmed of ASCII
 // white space and NUL-terminated where it stands, so the buffer becomes the pool of its texts.
@@ -13,28 +16,24 @@ public:
     // buffer holds length bytes followed by one spare byte (or is null when length is 0).
     WordReader(char* buffer, size_t length, char separator);
 
-    // The next trimmed word; empty when the input has ended. Inline: a big table has tens of
-    // millions of words, each a few bytes.
+    // The next trimmed word, NUL-terminated in place; empty when the input has ended.
     const char* ReadWord() {
-        // Mostly a word starts right where the last one's divider was consumed and ends in the
-        // same block: at the lowest divider bit not yet passed.
-        if (m_ahead != 0) {
-            char* start = m_pos;
-            char* stop = m_block + std::countr_zero(m_ahead);
-            if (stop > start && stop < m_end) {
-                m_ahead &= m_ahead - 1;
-                m_pos = stop + 1;
-                // A CR takes one LF behind it along; when that LF lies in this block its bit is
-                // now the lowest.
-                if (*stop == '\r' && m_pos < m_end && *m_pos == '\n') {
-                    ++m_pos;
-                    m_ahead &= m_ahead - 1;
-                }
-                return Trimmed(start, stop);
-            }
-        }
-        return ReadWordAnyWhere();
+        const Span word = NextSpan();
+        if (word.start == word.stop) return EmptyWord();
+        const auto [first, end] = TrimmedRange(word.start, word.stop);
+        *const_cast<char*>(end) = '\0';  // the byte that ended the word, or the spare byte after the input
+        return first;
     }
+
+    // The text that ReadWord makes of the word [start, stop), leaving the buffer as it is: trimmed,
+    // and ending at a NUL inside it.
+    static std::string_view TextOf(const char* start, const char* stop) {
+        const auto [first, end] = TrimmedRange(start, stop);
+        const auto length = static_cast<size_t>(end - first);
+        const void* nul = length == 0 ? nullptr : std::memchr(first, '\0', length);
+        return {first, nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - first)};
+    }
+
     // True only once a read has run into the end of the input: the line break after a file's
     // last word is not yet its end.
     bool Eof() const { return m_eof; }
@@ -50,15 +49,42 @@ private:
     }
     bool Divides(char c) const { return c == m_separator || c == '\r' || c == '\n'; }
 
-    // Trims the word [start, stop) and ends it with a NUL at its end.
-    static const char* Trimmed(char* start, char* stop) {
+    static std::pair<const char*, const char*> TrimmedRange(const char* start, const char* stop) {
         while (stop > start && IsTrimmed(static_cast<unsigned char>(stop[-1]))) --stop;
         while (start < stop && IsTrimmed(static_cast<unsigned char>(*start))) ++start;
-        *stop = '\0';  // the byte that ended the word, or the spare byte after the input
-        return start;
+        return {start, stop};
+    }
+    static const char* EmptyWord();
+
+    // The bytes of one word as they stand, before trimming; start == stop when the input has
+    // ended. A word holds no divider: stop is the divider that ended it, or the end.
+    struct Span {
+        char* start;
+        char* stop;
+    };
+    // Inline: a big table has tens of millions of words, each a few bytes.
+    Span NextSpan() {
+        // Mostly a word starts right where the last one's divider was consumed and ends in the
+        // same block: at the lowest divider bit not yet passed.
+        if (m_ahead != 0) {
+            char* start = m_pos;
+            char* stop = m_block + std::countr_zero(m_ahead);
+            if (stop > start && stop < m_end) {
+                m_ahead &= m_ahead - 1;
+                m_pos = stop + 1;
+                // A CR takes one LF behind it along; when that LF lies in this block its bit is
+                // now the lowest.
+                if (*stop == '\r' && m_pos < m_end && *m_pos == '\n') {
+                    ++m_pos;
+                    m_ahead &= m_ahead - 1;
+                }
+                return {start, stop};
+            }
+        }
+        return NextSpanAnyWhere();
     }
     // A word that starts after dividers, ends in a later block or at the end of the input.
-    const char* ReadWordAnyWhere();
+    Span NextSpanAnyWhere();
     // The first byte at or after p that divides words, or that does not; m_end when there is none.
     char* NextDivider(char* p);
     char* NextWordByte(char* p);
@@ -77,6 +103,44 @@ private:
     char* m_block;
     uint64_t m_dividers = ~uint64_t{0};
     uint64_t m_ahead = 0;
+};
+
+// Where the words of a buffer start, for a reader that needs to find its groups of words quickly
+// and to read only some of them, leaving the buffer as it is. The words are those that WordReader
+// reads, in the same order: the longest runs of bytes that do not divide words.
+class WordStarts {
+public:
+    WordStarts(const char* buffer, size_t length, char separator)
+        : m_begin(buffer), m_end(buffer + length), m_separator(separator), m_next(buffer), m_block(buffer) {}
+
+    // The first byte of the next word; null when no word is left.
+    const char* Next() {
+        while (m_starts == 0) {
+            if (m_next >= m_end) return nullptr;
+            Load();
+        }
+        const char* word = m_block + std::countr_zero(m_starts);
+        m_starts &= m_starts - 1;
+        return word;
+    }
+    // The end of the word that starts at word: the divider after it, or the end of the input.
+    const char* EndOf(const char* word) const;
+    const char* End() const { return m_end; }
+
+private:
+    static constexpr size_t BlockSize = 64;
+
+    // Makes the next block of 64 bytes the current one.
+    void Load();
+
+    const char* const m_begin;
+    const char* const m_end;
+    const char m_separator;
+    const char* m_next;            // the block after the current one
+    const char* m_block;           // the current block
+    uint64_t m_dividers = 0;       // bit i: byte i of the current block divides words
+    uint64_t m_starts = 0;         // bit i: a word starts at byte i of the current block, not yet passed
+    uint64_t m_dividerBefore = 1;  // whether the byte before the current block divides (the start does)
 };
 
 // A whole data file in one buffer of its length plus one spare byte; the text pool keeps the

@@ -4,18 +4,22 @@
 //   bench_load DIR --parse-only  unscrambling and parsing alone, the file read outside the clock
 //   bench_load DIR --centroids   after the start-up load: the location index, each centroid table
 //                                and the first postal radius search's store work (location index,
-//                                postal table, search), each in a process of its own
+//                                postal table, search), each in a process of its own; and the
+//                                postal and city tables with every centre's pairs read
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
@@ -101,6 +105,50 @@ std::pair<std::string, std::string> FirstPostalCentre() {
     return {country, postal};
 }
 
+// Every centre key of a centroid table of well-formed lines, in order of first appearance:
+// the first `keyWords` words of each line, joined as the postal table joins them.
+std::vector<std::string> CentreKeys(const char* file, int keyWords) {
+    const auto trim = [](std::string word) {
+        const size_t first = word.find_first_not_of(" \t");
+        const size_t last = word.find_last_not_of(" \t\r");
+        return first == std::string::npos ? std::string() : word.substr(first, last - first + 1);
+    };
+    std::ifstream in(file);
+    std::vector<std::string> keys;
+    std::string line, last;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first, second;
+        std::getline(words, first, ',');
+        std::string key = trim(first);
+        if (keyWords == 2) {
+            std::getline(words, second, ',');
+            key = PostalDistanceMap::CentreKey(key, trim(second));
+        }
+        if (key != last) keys.push_back(key);
+        last = key;
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+// Loads a table, then reads the pairs of every centre, as searches around all of them would; what
+// the load alone costs is in the table's own line.
+template <class Map>
+std::string LoadTableAndReadAll(void (*load)(), const Map& map, const std::vector<std::string>& keys) {
+    const auto start = Clock::now();
+    load();
+    const double loaded = SecondsSince(start);
+    const auto readStart = Clock::now();
+    size_t pairs = 0;
+    for (const std::string& key : keys) pairs += map.Find(key).size();
+    char text[160];
+    std::snprintf(text, sizeof text, " (load %.3f s, then %zu centres read in %.3f s: %zu of %zu pairs)", loaded,
+                  keys.size(), SecondsSince(readStart), pairs, map.RowCount());
+    return text;
+}
+
 void LoadLookupTables() {
     LoadProviders();
     LoadLocationTypes();
@@ -120,6 +168,12 @@ int Centroids() {
     InChild("postal table", [] { return LoadTable("distancezipctr.txt", LoadPostalDistances); });
     InChild("city table", [] { return LoadTable("distancecityctr.txt", LoadCityDistances); });
     InChild("state table", [] { return LoadTable("distancestatectr.txt", LoadStateDistances); });
+    const std::vector<std::string> postalKeys = CentreKeys("distancezipctr.txt", 2);
+    const std::vector<std::string> cityKeys = CentreKeys("distancecityctr.txt", 1);
+    InChild("postal table, every centre read",
+            [&] { return LoadTableAndReadAll(LoadPostalDistances, ThePostalDistanceMap, postalKeys); });
+    InChild("city table, every centre read",
+            [&] { return LoadTableAndReadAll(LoadCityDistances, TheCityDistanceMap, cityKeys); });
     InChild("first postal radius search", [] {
         const auto [country, postal] = FirstPostalCentre();
         auto start = Clock::now();

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "centroid_loaders.h"
 #include "column_autosize.h"
 #include "filter_choice.h"
 #include "grid_tables.h"
@@ -177,7 +178,8 @@ void StartSearchPreparation(Corvana& panel) {
 bool PrepareSearchStep(Corvana& panel, size_t work) {
     if (!PrepareSortKeysStep(work)) return false;
     // The sort keys' part of the step is over; the widths get a slice of their own.
-    return FieldBounds.Step(panel.m_locationGrid, work) && PrepareAutoSize(AllLocations.records.size(), work);
+    return FieldBounds.Step(panel.m_locationGrid, work) && PrepareAutoSize(AllLocations.records.size(), work) &&
+           BuildLocationIndexStep(work);
 }
 
 void AutoSizeLocationColumns(Corvana& panel) {

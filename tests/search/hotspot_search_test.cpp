@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "centroid_loaders.h"
 #include "failing_allocations.h"
 #include "location_builder.h"
 #include "name_indexes.h"
@@ -230,6 +231,27 @@ TEST_F(HotspotSearchTest, LazyLoadsRunOnceWithTheirProgress) {
     EXPECT_EQ(postal.centreName, "02134");
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
     EXPECT_FALSE(needIndex || needPostal || needCity || needState || recorder.needTable);
+}
+
+TEST_F(HotspotSearchTest, AnIndexBuiltBeforehandChangesNoProgressAndCentresReadAlikeEachTime) {
+    // As the idle-time preparation builds it, a little at a time.
+    for (size_t work = 3; !BuildLocationIndexStep(work); work = 3) {
+    }
+    const SearchCriteria around301 = With({{"city", "301"}, {"radius", "5"}});
+    Run(around301);
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L1"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start radius", "create table", "load 0",
+                                                         "1 Gathering results for radius search...",
+                                                         "2 Loading mapping data...please be patient", "load 2",
+                                                         "3 Gathering results for radius search...", "end radius"}));
+    Run(With({{"city", "303"}, {"radius", "10"}}));
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L3"}));
+    for (int again = 0; again < 2; ++again) {
+        const SearchOutcome outcome = Run(around301);
+        EXPECT_EQ(ResultCountLine(outcome), " 2 Locations found within 5 mile(s) of center of Boston");
+        EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L2", "L1"}));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"start radius", "end radius"}));
+    }
 }
 
 TEST_F(HotspotSearchTest, NoCentreOrNothingWithinFallsBackToTheFilterSearch) {

@@ -52,7 +52,7 @@ std::string DescribeTable(const LookupTable<Entry>& table) {
 }
 
 // The pairs under the given centre keys, and how many keys and pairs the map holds in all.
-std::string DescribeCentroids(const TextMultiMap<DistancePair>& map, const std::vector<std::string>& keys) {
+std::string DescribeCentroids(const CentroidMap& map, const std::vector<std::string>& keys) {
     std::string out = std::to_string(map.KeyCount()) + " keys, " + std::to_string(map.RowCount()) + " pairs";
     for (const std::string& key : keys) {
         out += " | " + key + ":";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hotspot_reader.h"
+#include "location_builder.h"
 #include "test_dir.h"
 
 namespace {
@@ -76,6 +77,100 @@ TEST_F(CentroidLoadersTest, EveryLineEndReadsAlikeUpToTheLastByte) {
     }
 }
 
+TEST_F(CentroidLoadersTest, EachCentreReadsItsOwnPairsWheneverItIsFirstAskedFor) {
+    using Pairs = std::vector<std::string>;
+    const std::string wide(60, 'x');  // centre words that cross a block of 64 bytes
+    const struct {
+        const char* name;
+        bool postal;
+        std::string file;
+        std::vector<std::pair<std::string, Pairs>> lookups;  // in this order, then in reverse
+        size_t keys;
+        size_t pairs;
+    } cases[] = {
+        {"centres come back after others",
+         false,
+         "301,A,1\n302,B,2\n303,C,3\n301,D,4\n302,E,5\n",
+         {{"302", {"B@2", "E@5"}}, {"301", {"A@1", "D@4"}}, {"303", {"C@3"}}},
+         3,
+         5},
+        {"keys differing in case or by an inner blank stay apart; outer blanks are trimmed",
+         false,
+         "abc,A,1\n abc\t,B,2\nABC,C,3\nab c,D,4\nabc,E,5\n",
+         {{"abc", {"A@1", "B@2", "E@5"}}, {"ABC", {"C@3"}}, {"ab c", {"D@4"}}, {"abc ", {}}, {"Abc", {}}},
+         3,
+         5},
+        {"groups run across line ends three words at a time",
+         false,
+         "301,A\n1,301\nB,2\n302,C,3",
+         {{"301", {"A@1", "B@2"}}, {"302", {"C@3"}}},
+         2,
+         3},
+        {"postal groups run across line ends four words at a time",
+         true,
+         "1,021,A\n1\n1,021,B,2\n2,021,C,3\n1,021,D,4\n",
+         {{"1|021", {"A@1", "B@2", "D@4"}}, {"2|021", {"C@3"}}, {"1|21", {}}},
+         2,
+         4},
+        {"long postal keys differing in one middle byte",
+         true,
+         "1,ABCDEFGHIJ,A,1\n1,ABCDEFGXIJ,B,2\n1,ABCDEFGHIJ,C,3\n1,ABCDEFGHIJ ,D,4\n",
+         {{"1|ABCDEFGXIJ", {"B@2"}}, {"1|ABCDEFGHIJ", {"A@1", "C@3", "D@4"}}},
+         2,
+         4},
+        {"no line end at the end", false, "301,A,1\n302,B,2", {{"302", {"B@2"}}, {"301", {"A@1"}}}, 2, 2},
+        {"lone CRs", false, "301,A,1\r302,B,2\r", {{"302", {"B@2"}}, {"301", {"A@1"}}}, 2, 2},
+        {"CR LF", false, "301,A,1\r\n302,B,2\r\n\r\n", {{"302", {"B@2"}}, {"301", {"A@1"}}}, 2, 2},
+        {"a last group with a blank first word and a line end is kept",
+         false,
+         "301,A,1\n ,B,2\n",
+         {{"", {"B@2"}}, {"301", {"A@1"}}},
+         2,
+         2},
+        {"a last group with a blank first word that the end cuts off is dropped",
+         false,
+         "301,A,1\n301,C,3\n ,B,2",
+         {{"", {}}, {"301", {"A@1", "C@3"}}},
+         1,
+         2},
+        {"a short last group with a blank first word is dropped", false, "301,A,1\n ,B", {{"301", {"A@1"}}}, 1, 1},
+        {"a short last group keeps its centre", false, "301,A,1\n302,B", {{"302", {"B@"}}, {"301", {"A@1"}}}, 2, 2},
+        {"NUL bytes end keys and words",
+         false,
+         std::string("30\0a,A\0x,1\n30\0b,B,2\n301,C,3\n", 28),
+         {{"301", {"C@3"}}, {"30", {"A@1", "B@2"}}},
+         2,
+         3},
+        {"words that cross blocks",
+         false,
+         "3," + wide + ",1\n" + wide + ",A,1\n" + wide + "  ,B,2\n301," + std::string(70, ' ') + "C,3\n",
+         {{wide, {"A@1", "B@2"}}, {"3", {wide + "@1"}}, {"301", {"C@3"}}},
+         3,
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetStore();
+        WriteFile(c.postal ? "distancezipctr.txt" : "distancecityctr.txt", c.file);
+        c.postal ? LoadPostalDistances() : LoadCityDistances();
+        const CentroidMap& map = c.postal ? static_cast<const CentroidMap&>(ThePostalDistanceMap) : TheCityDistanceMap;
+        EXPECT_EQ(map.KeyCount(), c.keys);
+        EXPECT_EQ(map.RowCount(), c.pairs);
+        // A list taken before other centres are read still reads its pairs afterwards.
+        const auto first = map.Find(c.lookups.front().first);
+        for (const auto& [key, pairs] : c.lookups) EXPECT_EQ(PairsOf(map, key), pairs) << "key " << key;
+        for (auto it = c.lookups.rbegin(); it != c.lookups.rend(); ++it) {
+            EXPECT_EQ(PairsOf(map, it->first), it->second) << "key " << it->first << ", asked again";
+            EXPECT_EQ(map.Contains(it->first), !it->second.empty()) << "key " << it->first;
+        }
+        Pairs firstPairs;
+        for (const DistancePair& p : first) firstPairs.push_back(S(p.locationId) + "@" + S(p.distance));
+        EXPECT_EQ(firstPairs, c.lookups.front().second);
+        EXPECT_EQ(map.KeyCount(), c.keys);
+        EXPECT_EQ(map.RowCount(), c.pairs);
+    }
+}
+
 TEST_F(CentroidLoadersTest, MissingWordShiftsTheFollowingGroups) {
     WriteFile("distancecityctr.txt", "301,A\r\n301,B,2\r\n");
     LoadCityDistances();
@@ -111,6 +206,58 @@ TEST_F(CentroidLoadersTest, LocationIndexLeadsToTheLastRecordOfAnId) {
     // Subscripting an unknown id yields null and enters the id.
     EXPECT_EQ(LocationRecordHash["C"], nullptr);
     EXPECT_EQ(LocationRecordHash.size(), 3u);
+}
+
+TEST_F(CentroidLoadersTest, LocationIndexBuiltInStepsLeadsWhereAWholeBuildDoes) {
+    // Ids that come back, so that the later record of an id must win in every way of building.
+    LocationBuilder builder;
+    for (int i = 0; i < 3000; ++i) builder.Add("L" + std::to_string(i % 2500));
+    builder.Store();
+    const auto expectIndexOfAllLocations = [](const char* how) {
+        SCOPED_TRACE(how);
+        const auto& records = AllLocations.records;
+        ASSERT_EQ(LocationRecordHash.size(), 2500u);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const size_t last = i < 500 ? i + 2500 : i;
+            const LocationRecord* const* found = LocationRecordHash.Find(records[i].id);
+            ASSERT_NE(found, nullptr) << records[i].id;
+            ASSERT_EQ(*found, &records[last]) << records[i].id;
+        }
+    };
+
+    size_t steps = 0;
+    for (size_t work = 7;; work = 7) {
+        ++steps;
+        if (BuildLocationIndexStep(work)) break;
+        ASSERT_LT(steps, 100000u);
+    }
+    EXPECT_GT(steps, 3000u / 7);
+    expectIndexOfAllLocations("in steps");
+    BuildLocationIndex();
+    expectIndexOfAllLocations("whole build after the steps");
+
+    // A whole build finishes what steps began.
+    ForgetLocationIndex();
+    for (int i = 0; i < 50; ++i) {
+        size_t work = 7;
+        BuildLocationIndexStep(work);
+    }
+    BuildLocationIndex();
+    expectIndexOfAllLocations("whole build after some steps");
+
+    // Records that moved are entered again where they now stand.
+    auto moved = AllLocations.records;
+    AllLocations.records = std::move(moved);
+    BuildLocationIndex();
+    expectIndexOfAllLocations("records moved");
+
+    // New locations replace the index.
+    for (int i = 0; i < 3000; ++i) builder.Add("L" + std::to_string(i % 2500));
+    builder.Store();
+    size_t none = 0;
+    EXPECT_FALSE(BuildLocationIndexStep(none));
+    BuildLocationIndex();
+    expectIndexOfAllLocations("new locations");
 }
 
 }  // namespace

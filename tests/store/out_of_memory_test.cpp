@@ -329,4 +329,55 @@ TEST_F(OutOfMemoryTest, CentroidLoadsKeepWhatTheyReadWheneverMemoryRunsOut) {
     }
 }
 
+TEST_F(OutOfMemoryTest, ACentreThatRunsOutOfMemoryWhileReadReadsWholeLater) {
+    // Centres that come back, so that a lookup reads several runs.
+    std::string cityText;
+    std::map<std::string, std::vector<std::vector<std::string>>> expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::string cityId = std::to_string(300 + (i * 7) % 13);
+        const std::string location = "L" + std::to_string(i);
+        const std::string miles = std::to_string(i % 10) + ".5";
+        cityText += cityId + "," + location + "," + miles + "\r\n";
+        expected[cityId].push_back({location, miles});
+    }
+    WriteFile("distancecityctr.txt", cityText);
+    const auto pairsOf = [](const std::string& key) {
+        std::vector<std::vector<std::string>> out;
+        for (const DistancePair& p : TheCityDistanceMap.Find(key)) out.push_back(TextsOf(p));
+        return out;
+    };
+    const auto expectEveryCentre = [&] {
+        for (const std::string key : {"305", "301", "312", "305"}) EXPECT_EQ(pairsOf(key), expected[key]) << key;
+        EXPECT_EQ(TheCityDistanceMap.RowCount(), 200u);
+    };
+    size_t failFrom = 0;
+    for (;; ++failFrom) {
+        SCOPED_TRACE("allocations fail from number " + std::to_string(failFrom));
+        ResetStore();
+        LoadCityDistances();
+        bool threw = false;
+        AllocationWatch watch(failFrom);
+        try {
+            TheCityDistanceMap.Find("305");
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        watch.Stop();
+        EXPECT_EQ(threw, watch.Failed());
+        expectEveryCentre();
+        if (!watch.Failed() || HasFailure()) break;
+    }
+    EXPECT_GT(failFrom, 0u) << "the lookup never allocated";
+
+    // No room for every pair at once, but for the centre's own: the lookup makes do with that.
+    ResetStore();
+    LoadCityDistances();
+    {
+        const AllocationWatch bigFails = AllocationWatch::FailingFromSize(100 * sizeof(DistancePair));
+        EXPECT_EQ(pairsOf("305"), expected["305"]);
+        EXPECT_TRUE(bigFails.Failed());
+    }
+    expectEveryCentre();
+}
+
 }  // namespace

@@ -55,6 +55,31 @@ TEST_F(TablesTest, DistanceMapsStoreRepeatedPairs) {
     EXPECT_EQ(PostalDistanceMap::CentreKey("1", "021"), "1|021");
 }
 
+TEST_F(TablesTest, DistancePairsAddedAfterALookupJoinTheirCentreInOrder) {
+    const auto pairsOf = [](const std::string& key) {
+        std::vector<std::string> out;
+        for (const DistancePair& p : TheCityDistanceMap.Find(key)) out.push_back(S(p.locationId) + "@" + S(p.distance));
+        return out;
+    };
+    TheCityDistanceMap.AddDistance("301", "A", "1");
+    TheCityDistanceMap.AddDistance("302", "B", "2");
+    EXPECT_EQ(pairsOf("301"), (std::vector<std::string>{"A@1"}));
+    EXPECT_EQ(pairsOf("302"), (std::vector<std::string>{"B@2"}));
+    // 301's pairs no longer end the read pairs when it grows.
+    TheCityDistanceMap.AddDistance("301", "C", "3");
+    TheCityDistanceMap.AddDistance("303", "D", "4");
+    TheCityDistanceMap.AddDistance("301", "E", "5");
+    EXPECT_EQ(TheCityDistanceMap.RowCount(), 5u);
+    EXPECT_EQ(pairsOf("301"), (std::vector<std::string>{"A@1", "C@3", "E@5"}));
+    EXPECT_EQ(pairsOf("302"), (std::vector<std::string>{"B@2"}));
+    EXPECT_EQ(pairsOf("303"), (std::vector<std::string>{"D@4"}));
+    // Pairs of the centre read last end the read pairs and are added behind them in place.
+    TheCityDistanceMap.AddDistance("303", "F", "6");
+    EXPECT_EQ(pairsOf("303"), (std::vector<std::string>{"D@4", "F@6"}));
+    EXPECT_EQ(pairsOf("301"), (std::vector<std::string>{"A@1", "C@3", "E@5"}));
+    EXPECT_EQ(TheCityDistanceMap.KeyCount(), 3u);
+}
+
 TEST_F(TablesTest, MapKeysDifferingByCaseOrABlankStayApart) {
     const std::vector<std::string> keys = {"301", "301 ", " 301", "abc", "ABC", "Abc", "abc\t"};
     for (size_t i = 0; i < keys.size(); ++i) {

@@ -6,7 +6,7 @@
 //     until the grid has painted its rows, and later clicks alike;
 //   - the progress dialog's first paint after a click;
 //   - clicks after choosing a state (Missouri, Pennsylvania);
-//   - the first postal-code radius search, and later ones;
+//   - the first postal-code radius search, and later ones; then the first city radius search;
 //   - the idle-time preparation: when it was done and its longest idle slice, which is the
 //     longest a click can wait for it.
 //
@@ -231,6 +231,16 @@ int Session(const char* dir, int64_t processStart, int clicks) {
                          static_cast<const char*>(panel->m_countBar->m_message->GetLabel().utf8_str()));
             for (int i = 0; i < clicks; ++i) Click(panel, "later_postal_radius", "dialog_later_postal_radius");
 
+            // The first city radius search, around the first city of Missouri, which reads the
+            // city table.
+            panel->m_postalCodeText->ChangeValue("");
+            Choose(panel, StateChoiceId, "Missouri");
+            auto* cities = wxDynamicCast(panel->FindWindow(CityChoiceId), wxChoice);
+            if (cities != nullptr && cities->GetCount() > 1) Choose(panel, CityChoiceId, cities->GetString(1));
+            Click(panel, "first_city_radius", "dialog_first_city_radius");
+            std::fprintf(stderr, "city radius search:%s\n",
+                         static_cast<const char*>(panel->m_countBar->m_message->GetLabel().utf8_str()));
+
             TheMainFrame->Destroy();
             Pump(nullptr, NowNs() + 100'000'000, [] { return false; });
         }
@@ -348,9 +358,10 @@ int main(int argc, char** argv) {
     Row("Click to grid painted after choosing a state", f["state_click"], "target <= 100, max <= 150");
     Row("First postal radius search, click to grid painted", f["first_postal_radius"], "target <= 400");
     Row("  later postal radius searches", f["later_postal_radius"], "");
+    Row("First city radius search (after the postal ones)", f["first_city_radius"], "");
     std::vector<double> dialogs;
     for (const char* name : {"dialog_first_click", "dialog_later_click", "dialog_state_click",
-                             "dialog_first_postal_radius", "dialog_later_postal_radius"}) {
+                             "dialog_first_postal_radius", "dialog_later_postal_radius", "dialog_first_city_radius"}) {
         dialogs.insert(dialogs.end(), f[name].begin(), f[name].end());
     }
     Row("Progress dialog painted after a click (every click)", dialogs, "target <= 50");
