@@ -7,10 +7,9 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
-#include "hotspot_reader.h"
-#include "lookup_loaders.h"
 #include "main_frame.h"
 #include "progress_dialog.h"
+#include "store_load.h"
 #include "tables.h"
 
 const char* const RequiredFiles[12] = {
@@ -70,22 +69,12 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
     int progress = 0;
     auto* dialog =
         new ProgressDialog(_("Ardenlo"), _("Initializing app..."), 10, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    LoadProviders();
-    progress += 3;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadLocationTypes();
-    progress += 1;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadCountries();
-    progress += 1;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadCities();
-    progress += 1;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadStates();
-    progress += 1;
-    dialog->Update(progress, _("Loading hotspot data..."));
-    LoadLocationFile();
+    for (const StartUpLoad& step : StartUpLoads) {
+        step.load();
+        if (step.progressMessage == nullptr) continue;
+        progress += step.progressStep;
+        dialog->Update(progress, wxGetTranslation(step.progressMessage));
+    }
     // Deleted at the first idle time, once the main window is up.
     dialog->Destroy();
 
