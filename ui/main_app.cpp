@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include "data_text.h"
 #include "main_frame.h"
 #include "progress_dialog.h"
 #include "store_load.h"
@@ -79,10 +80,14 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
     dialog->Destroy();
 
     TheMainFrame = new MainFrame;
-    TheMainFrame->SetStatusText(
-        wxString::Format("Locations/Hotspots last updated %s", wxString(DataDateText, wxConvISO8859_1)), 0);
+    TheMainFrame->SetStatusText(LastUpdatedLine(), 0);
     TheMainFrame->Show(true);
     return true;
+}
+
+wxString LastUpdatedLine() {
+    // Never translated: the date text is the data's own.
+    return wxString::Format("Locations/Hotspots last updated %s", FromData(DataDateText));
 }
 
 bool MainApp::OnInit() { return StartApplication(*this, m_locale); }
