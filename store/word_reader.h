@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text_compare.h"
+
 // Reads separator- and line-divided words out of a buffer in place: each word is trimmed of ASCII
 // white space and NUL-terminated where it stands, so the buffer becomes the pool of its texts.
 class WordReader {
@@ -42,18 +44,12 @@ public:
 private:
     static constexpr size_t BlockSize = 64;
 
-    // ASCII white space, the bytes that trimming removes; all of them lie at or below the blank.
-    static bool IsTrimmed(unsigned char c) {
-        constexpr uint64_t Trimmed =
-            1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r';
-        return c <= ' ' && ((Trimmed >> c) & 1) != 0;
-    }
     bool Divides(char c) const { return c == m_separator || c == '\r' || c == '\n'; }
 
     // Trims the word [start, stop) and ends it with a NUL at its end.
     static const char* Trimmed(char* start, char* stop) {
-        while (stop > start && IsTrimmed(static_cast<unsigned char>(stop[-1]))) --stop;
-        while (start < stop && IsTrimmed(static_cast<unsigned char>(*start))) ++start;
+        while (stop > start && IsBlank(stop[-1])) --stop;
+        while (start < stop && IsBlank(*start)) ++start;
         *stop = '\0';  // the byte that ended the word, or the spare byte after the input
         return start;
     }
