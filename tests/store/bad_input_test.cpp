@@ -449,7 +449,7 @@ TEST_F(BadInputTest, CentroidTableNamingUnknownLocations) {
     EXPECT_EQ(LocationRecordHash.Find("a"), nullptr);
 
     // A radius search passes over them without a word and keeps the known one.
-    EXPECT_EQ(StderrOf([] { EXPECT_TRUE(SearchCityRadius("301", "10", "1000000", "1000000", false)); }), "");
+    EXPECT_EQ(StderrOf([] { EXPECT_TRUE(SearchCityRadius("301", "10", AnyId, AnyId, false)); }), "");
     ASSERT_EQ(SearchResults.count, 1);
     EXPECT_EQ(SearchResults.records[0], &AllLocations.records[0]);
     EXPECT_EQ(S(*LocationDistanceHash.Find("A")), "1");
