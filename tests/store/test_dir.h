@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include <wx/log.h>
 
+#include "scratch_dir.h"
 #include "tables.h"
 
 // Makes a fresh directory the working directory for the test's life and empties the store.
@@ -20,8 +22,8 @@ protected:
     // Writes text scrambled with the key in force, as hotspots.txt.
     void WriteHotspots(const std::string& plainText);
 
+    std::optional<ScratchDir> m_scratch;
     std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
 };
 
 // Reads a text as the grid would compare it.

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/intl.h>
 #include <wx/string.h>
 #include <wx/window.h>
+
+#include "scratch_dir.h"
 
 class Corvana;
 
@@ -46,8 +49,8 @@ protected:
 
     Corvana* Panel() const;
 
+    std::optional<ScratchDir> m_scratch;
     std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
     std::unique_ptr<wxLocale> m_locale;
 };
 

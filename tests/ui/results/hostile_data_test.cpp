@@ -2,13 +2,11 @@
 // many thousands of lines. Where a test shows that a cost does not grow with the data, it compares
 // the hostile case with an ordinary case of the same size, by a ratio generous enough for a loaded
 // machine, never by an absolute time.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <gtk/gtk.h>
+#include <optional>
 #include <string>
 
 #include <wx/app.h>
@@ -24,13 +22,13 @@
 #include "main_frame.h"
 #include "results_fixture.h"
 #include "results_page.h"
+#include "scratch_dir.h"
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"
 #include "window_ids.h"
 
 namespace {
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
@@ -57,25 +55,21 @@ class HostileDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStore();
-        m_oldDir = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "ardenlo-hostile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        shapes::WriteDataSet(m_dir);
-        fs::current_path(m_dir);
+        m_scratch.emplace("ardenlo-hostile");
+        shapes::WriteDataSet(m_scratch->Path());
+        m_scratch->Enter();
         m_dialogs.Register();
     }
 
     void TearDown() override {
         Close();
         m_dialogs.Unregister();
-        fs::current_path(m_oldDir);
-        fs::remove_all(m_dir);
+        m_scratch.reset();
         ResetStore();
     }
 
-    void Write(const char* name, const std::string& bytes) { shapes::WriteBytes(m_dir / name, bytes); }
-    void WriteHotspots(const std::string& plain) { shapes::WriteScrambledHotspots(m_dir / "hotspots.txt", plain); }
+    void Write(const char* name, const std::string& bytes) { m_scratch->Write(name, bytes); }
+    void WriteHotspots(const std::string& plain) { m_scratch->WriteHotspots(plain); }
 
     // Loads the data files and opens the main window; the milliseconds until it has painted.
     double Open() {
@@ -121,7 +115,7 @@ protected:
         return MsSince(start);
     }
 
-    fs::path m_dir, m_oldDir;
+    std::optional<ScratchDir> m_scratch;
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;

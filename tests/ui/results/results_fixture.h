@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <wx/string.h>
 
 #include "main_frame.h"
+#include "scratch_dir.h"
 
 class Corvana;
 
@@ -80,10 +82,9 @@ protected:
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
-    std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
+    std::optional<ScratchDir> m_scratch;
 };
 
 // Writes the data set's files into dir; with extra locations, that many more cafes in Boston
 // (02199), named "Extra" and their number.
-void WriteFixtureData(const std::filesystem::path& dir, int extraLocations = 0);
+void WriteFixtureData(const ScratchDir& dir, int extraLocations = 0);
