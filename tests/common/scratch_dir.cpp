@@ -10,6 +10,7 @@
 
 #include "hotspot_reader.h"
 #include "scramble_key.h"
+#include "tables.h"
 
 ScratchDir::ScratchDir(std::string_view prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
@@ -36,6 +37,18 @@ void ScratchDir::Write(const std::string& name, std::string_view bytes) const {
 }
 
 void ScratchDir::WriteHotspots(const std::string& plainText) const { Write("hotspots.txt", Scrambled(plainText)); }
+
+void DataDirTest::SetUp() {
+    ResetStore();
+    m_scratch.emplace("ardenlo-test");
+    m_scratch->Enter();
+    m_dir = m_scratch->Path();
+}
+
+void DataDirTest::TearDown() {
+    m_scratch.reset();
+    ResetStore();
+}
 
 std::string Scrambled(std::string plainText) {
     return Scrambled(std::move(plainText), CurrentScrambleKey().value_or(DefaultScrambleKey));

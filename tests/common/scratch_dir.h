@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,22 @@ public:
 private:
     std::filesystem::path m_path;
     std::filesystem::path m_previous;  // the working directory before Enter; empty until then
+};
+
+// Makes a fresh scratch directory the working directory for the test's life, with the store emptied
+// before and after.
+class DataDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes bytes unchanged to a file of the working directory.
+    void WriteFile(const std::string& name, const std::string& bytes) { m_scratch->Write(name, bytes); }
+    // Writes text scrambled with the key in force, as hotspots.txt.
+    void WriteHotspots(const std::string& plainText) { m_scratch->WriteHotspots(plainText); }
+
+    std::optional<ScratchDir> m_scratch;
+    std::filesystem::path m_dir;
 };
 
 // A hotspot database's plain text scrambled with key (by default the key in force, as the program

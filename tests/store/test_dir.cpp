@@ -1,21 +1,5 @@
-// The temporary working directory behind the store tests.
+// The store tests' fixture for reading data files in turn.
 #include "test_dir.h"
-
-void StoreTest::SetUp() {
-    ResetStore();
-    m_scratch.emplace("ardenlo-test");
-    m_scratch->Enter();
-    m_dir = m_scratch->Path();
-}
-
-void StoreTest::TearDown() {
-    m_scratch.reset();
-    ResetStore();
-}
-
-void StoreTest::WriteFile(const std::string& name, const std::string& bytes) { m_scratch->Write(name, bytes); }
-
-void StoreTest::WriteHotspots(const std::string& plainText) { m_scratch->WriteHotspots(plainText); }
 
 void DataFileCasesTest::SetUp() {
     StoreTest::SetUp();

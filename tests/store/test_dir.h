@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 #include <wx/log.h>
@@ -11,20 +10,7 @@
 #include "scratch_dir.h"
 #include "tables.h"
 
-// Makes a fresh directory the working directory for the test's life and empties the store.
-class StoreTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Writes bytes unchanged to a file of the working directory.
-    void WriteFile(const std::string& name, const std::string& bytes);
-    // Writes text scrambled with the key in force, as hotspots.txt.
-    void WriteHotspots(const std::string& plainText);
-
-    std::optional<ScratchDir> m_scratch;
-    std::filesystem::path m_dir;
-};
+using StoreTest = DataDirTest;
 
 // Collects the messages that the readers send to the library's error log, one a line.
 class CapturedLog : public wxLog {

@@ -67,15 +67,12 @@ void InstallTestHooks() {
 }
 
 void UiTest::SetUp() {
-    ResetStore();
+    DataDirTest::SetUp();
     ShownDialogs().clear();
     LoggedMessages().clear();
     TheMainFrame = nullptr;
     HeaderBitmap = nullptr;
     BrandBitmap = nullptr;
-    m_scratch.emplace("ardenlo-ui");
-    m_scratch->Enter();
-    m_dir = m_scratch->Path();
 
     WriteFile("providers.txt", "2|providers|\r\n7|FastNet|\r\n8|AirZone|\r\n");
     WriteFile("location_types.txt", "2|types|\r\n3|Cafe|\r\n4|Hotel|\r\n");
@@ -97,13 +94,8 @@ void UiTest::TearDown() {
     TheMainFrame = nullptr;
     Flush();
     m_locale.reset();
-    m_scratch.reset();
-    ResetStore();
+    DataDirTest::TearDown();
 }
-
-void UiTest::WriteFile(const std::string& name, const std::string& bytes) { m_scratch->Write(name, bytes); }
-
-void UiTest::WriteHotspots(const std::string& plainText) { m_scratch->WriteHotspots(plainText); }
 
 void UiTest::CopyIn(const std::filesystem::path& from, const std::string& name) {
     std::filesystem::copy_file(from, m_dir / name, std::filesystem::copy_options::overwrite_existing);

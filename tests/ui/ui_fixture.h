@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,15 +29,11 @@ void InstallTestHooks();
 std::vector<ShownDialog>& ShownDialogs();
 std::vector<wxString>& LoggedMessages();
 
-class UiTest : public ::testing::Test {
+class UiTest : public DataDirTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes bytes unchanged into the fixture directory (creating sub-directories).
-    void WriteFile(const std::string& name, const std::string& bytes);
-    // Writes the hotspot database, scrambled, from its plain text.
-    void WriteHotspots(const std::string& plainText);
     void CopyIn(const std::filesystem::path& from, const std::string& name);
     void Remove(const std::string& name);
 
@@ -49,8 +44,6 @@ protected:
 
     Corvana* Panel() const;
 
-    std::optional<ScratchDir> m_scratch;
-    std::filesystem::path m_dir;
     std::unique_ptr<wxLocale> m_locale;
 };
 

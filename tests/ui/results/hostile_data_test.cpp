@@ -6,7 +6,6 @@
 #include <chrono>
 #include <functional>
 #include <gtk/gtk.h>
-#include <optional>
 #include <string>
 
 #include <wx/app.h>
@@ -51,25 +50,19 @@ double Least(const std::function<double()>& run, double enough = 0, int runs = 3
     return least;
 }
 
-class HostileDataTest : public ::testing::Test {
+class HostileDataTest : public DataDirTest {
 protected:
     void SetUp() override {
-        ResetStore();
-        m_scratch.emplace("ardenlo-hostile");
-        shapes::WriteDataSet(m_scratch->Path());
-        m_scratch->Enter();
+        DataDirTest::SetUp();
+        shapes::WriteDataSet(m_dir);
         m_dialogs.Register();
     }
 
     void TearDown() override {
         Close();
         m_dialogs.Unregister();
-        m_scratch.reset();
-        ResetStore();
+        DataDirTest::TearDown();
     }
-
-    void Write(const char* name, const std::string& bytes) { m_scratch->Write(name, bytes); }
-    void WriteHotspots(const std::string& plain) { m_scratch->WriteHotspots(plain); }
 
     // Loads the data files and opens the main window; the milliseconds until it has painted.
     double Open() {
@@ -115,7 +108,6 @@ protected:
         return MsSince(start);
     }
 
-    std::optional<ScratchDir> m_scratch;
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
@@ -125,12 +117,12 @@ protected:
 // cities, which no choice lists at start-up: a choice fills in time linear in its entries.
 TEST_F(HostileDataTest, LongProviderListFillsInLinearTime) {
     constexpr int Entries = 20000;
-    Write("cities.txt", shapes::CityTable(Entries, "1", "1"));
+    WriteFile("cities.txt", shapes::CityTable(Entries, "1", "1"));
     const double ordinary = Least([&] { return Open(); });
     ASSERT_EQ(m_panel->m_providerChoice->GetCount(), 21u);
 
-    Write("cities.txt", shapes::CityTable(50, "1", "1"));
-    Write("providers.txt", shapes::TwoWordTable(Entries));
+    WriteFile("cities.txt", shapes::CityTable(50, "1", "1"));
+    WriteFile("providers.txt", shapes::TwoWordTable(Entries));
     const double hostile = Least([&] { return Open(); }, 4 * ordinary);
     EXPECT_LT(hostile, 4 * ordinary) << "ordinary " << ordinary << " ms";
 
@@ -141,7 +133,7 @@ TEST_F(HostileDataTest, LongProviderListFillsInLinearTime) {
     EXPECT_EQ(providers->GetSelection(), wxNOT_FOUND);
 
     // Choosing a state of as many cities lists them all, blank first.
-    Write("cities.txt", shapes::CityTable(Entries, "2", "1"));
+    WriteFile("cities.txt", shapes::CityTable(Entries, "2", "1"));
     Open();
     FilterChoice* states = m_panel->m_stateChoice;
     states->SetSelection(states->FindString("Missouri"));

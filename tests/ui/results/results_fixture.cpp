@@ -120,10 +120,8 @@ double ContrastRatio(const wxColour& a, const wxColour& b) {
 }
 
 void ResultsTest::SetUp() {
-    ResetStore();
-    m_scratch.emplace("ardenlo-ui");
+    DataDirTest::SetUp();
     WriteFixtureData(*m_scratch);
-    m_scratch->Enter();
     LoadStore();
     m_dialogs.Register();
     TheMainFrame = new MainFrame();
@@ -138,8 +136,7 @@ void ResultsTest::TearDown() {
     if (m_frame != nullptr) m_frame->Destroy();
     TheMainFrame = nullptr;
     Settle(10);
-    m_scratch.reset();
-    ResetStore();
+    DataDirTest::TearDown();
 }
 
 void ResultsTest::Choose(wxWindowID choiceId, const wxString& text) {

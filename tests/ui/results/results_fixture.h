@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +51,7 @@ wxImage ScreenShot(wxWindow* window, const wxRect& area);
 // The contrast ratio of two colours as the web's accessibility guidelines measure it (1 to 21).
 double ContrastRatio(const wxColour& a, const wxColour& b);
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public DataDirTest {
 public:
     void SetUp() override;
     void TearDown() override;
@@ -82,7 +81,6 @@ protected:
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
-    std::optional<ScratchDir> m_scratch;
 };
 
 // Writes the data set's files into dir; with extra locations, that many more cafes in Boston
