@@ -1,7 +1,6 @@
 // The query tool run on a small data directory: its options, its search and its JSON.
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
