@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
