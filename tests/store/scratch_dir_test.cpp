@@ -1,12 +1,12 @@
 // The scratch directory under every fixture: a test that leaves the working directory elsewhere,
 // or leaves files behind, spoils the tests after it.
+#include "scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-
-#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
