@@ -44,12 +44,14 @@ public:
 private:
     static constexpr size_t BlockSize = 64;
 
+    // The bytes that trimming removes: ASCII white space, the one blank test of the store.
+    static bool IsTrimmed(unsigned char c) { return IsBlank(static_cast<char>(c)); }
     bool Divides(char c) const { return c == m_separator || c == '\r' || c == '\n'; }
 
     // Trims the word [start, stop) and ends it with a NUL at its end.
     static const char* Trimmed(char* start, char* stop) {
-        while (stop > start && IsBlank(stop[-1])) --stop;
-        while (start < stop && IsBlank(*start)) ++start;
+        while (stop > start && IsTrimmed(static_cast<unsigned char>(stop[-1]))) --stop;
+        while (start < stop && IsTrimmed(static_cast<unsigned char>(*start))) ++start;
         *stop = '\0';  // the byte that ended the word, or the spare byte after the input
         return start;
     }
