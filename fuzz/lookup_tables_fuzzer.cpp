@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "lookup_loaders.h"
 #include "store_checks.h"
+#include "store_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
@@ -23,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteScratchFile("providers.txt", bytes);
 
     ResetStore();
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
+    for (const StartUpLoad& step : LookupTableLoads) step.load();
 
     const ExpectedTable twoWords = ReadLookupByRule(bytes, 2);
     CheckLookupTable(ProviderTable, twoWords, size, "providers");

@@ -9,8 +9,8 @@
 // Null when memory runs out. Large arrays start on a huge page and ask for huge pages.
 void* AllocateBigArray(size_t bytes);
 void FreeBigArray(void* array);
-// Lets tests run out of memory on purpose: an array allocation for which it returns true fails.
-// The program never sets it.
+// A deliberate seam for the out-of-memory tests: an array allocation for which it returns true
+// fails. The program never sets it.
 extern bool (*BigArrayAllocationFails)(size_t bytes);
 
 // First-touch page faults dominate filling arrays of a hundred megabytes; huge pages take

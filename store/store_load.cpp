@@ -1,14 +1,6 @@
-// The start-up load order: lookup tables before the hotspot database.
+// The start-up load without a progress dialog.
 #include "store_load.h"
 
-#include "hotspot_reader.h"
-#include "lookup_loaders.h"
-
 void LoadStore() {
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
-    LoadLocationFile();
+    for (const StartUpLoad& step : StartUpLoads) step.load();
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-// ASCII white space: what the readings skip and the searches trim, never a Latin-1 byte above 127.
+// ASCII white space: what the readings skip and the searches and the table reader trim, never a
+// Latin-1 byte above 127.
 constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The text as a whole number: leading white space, an optional sign, then decimal digits up to

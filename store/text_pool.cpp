@@ -63,7 +63,7 @@ struct Buffer {
 struct Space {
     char* base = nullptr;  // null until reserved
     size_t reserved = 0;
-    size_t limit = FullSize;  // lowered by tests
+    size_t limit = FullSize;  // lowered only by SetTextSpaceLimitForTesting
     size_t used = 1;          // byte 0 is the empty text
     size_t committed = 0;     // readable and writable from base on
     std::vector<Buffer> buffers;

@@ -26,8 +26,8 @@ inline bool InTextSpace(const char* text) {
 // A buffer for a whole data file, in the text space; null when memory runs out or the space has no
 // room left for it (the message on stderr then says so).
 char* AllocateTextBuffer(size_t size);
-// Lets tests run out of memory on purpose: a buffer allocation for which it returns true fails.
-// The program never sets it.
+// A deliberate seam for the out-of-memory tests: a buffer allocation for which it returns true
+// fails. The program never sets it.
 extern bool (*TextBufferAllocationFails)(size_t size);
 // Gives a buffer's memory back; its texts must no longer be referred to.
 void FreeTextBuffer(char* buffer);
@@ -41,9 +41,10 @@ void ReleaseTextPool();
 // there is no room.
 Text StoreText(std::string_view text);
 
-// For tests: the largest buffer below 8 MiB that AllocateTextBuffer would give now.
+// Seams for the out-of-memory tests, never called by the program. The largest buffer below 8 MiB
+// that AllocateTextBuffer would give now.
 size_t LargestTextBufferForTesting();
-// For tests: lets the space end after the given number of bytes (0 restores the full size), so
+// Lets the space end after the given number of bytes (0 restores the full size), so
 // that the boundary of what can be held shows without gigabytes of data. Releases the space first.
 void SetTextSpaceLimitForTesting(size_t bytes);
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text_compare.h"
+
 // Reads separator- and line-divided words out of a buffer in place: each word is trimmed of ASCII
 // white space and NUL-terminated where it stands, so the buffer becomes the pool of its texts.
 class WordReader {
@@ -41,12 +43,8 @@ public:
 private:
     static constexpr size_t BlockSize = 64;
 
-    // ASCII white space, the bytes that trimming removes; all of them lie at or below the blank.
-    static bool IsTrimmed(unsigned char c) {
-        constexpr uint64_t Trimmed =
-            1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r';
-        return c <= ' ' && ((Trimmed >> c) & 1) != 0;
-    }
+    // The bytes that trimming removes: ASCII white space, the one blank test of the store.
+    static bool IsTrimmed(unsigned char c) { return IsBlank(static_cast<char>(c)); }
     bool Divides(char c) const { return c == m_separator || c == '\r' || c == '\n'; }
 
     static std::pair<const char*, const char*> TrimmedRange(const char* start, const char* stop) {

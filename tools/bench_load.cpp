@@ -23,10 +23,10 @@
 
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
-#include "lookup_loaders.h"
 #include "name_indexes.h"
 #include "radius_search.h"
 #include "scramble_key.h"
+#include "store_load.h"
 #include "tables.h"
 #include "text_pool.h"
 
@@ -150,16 +150,11 @@ std::string LoadTableAndReadAll(void (*load)(), const Map& map, const std::vecto
 }
 
 void LoadLookupTables() {
-    LoadProviders();
-    LoadLocationTypes();
-    LoadCountries();
-    LoadCities();
-    LoadStates();
+    for (const StartUpLoad& step : LookupTableLoads) step.load();
 }
 
 int Centroids() {
-    LoadLookupTables();
-    LoadLocationFile();
+    LoadStore();
     std::printf("store loaded: %d locations, %.1f MiB resident\n", AllLocations.Count(), StatusMiB("VmRSS"));
     InChild("location index", [] {
         BuildLocationIndex();
@@ -183,7 +178,7 @@ int Centroids() {
         LoadPostalDistances();
         const double table = SecondsSince(start);
         start = Clock::now();
-        SearchPostalRadius(country, postal, "100", "1000000", "1000000", false);
+        SearchPostalRadius(country, postal, "100", AnyId, AnyId, false);
         const double search = SecondsSince(start);
         char text[200];
         std::snprintf(text, sizeof text, " (index %.3f s, postal table %.3f s, search %.3f s for %d hits)", index,

@@ -1,6 +1,6 @@
-// Times the searches on a data directory: filter searches by each criterion, radius searches with
-// their one-time loads, the one-time ranking, and the plain textbook algorithm for comparison.
-// With --synthetic N DIR it first writes a data directory of N hotspots of its own.
+// Times the searches on a data directory (the benchmark set of scripts/make-bench-data.sh): filter
+// searches by each criterion, radius searches with their one-time loads, the one-time ranking, and
+// the plain textbook algorithm for comparison.
 #include <time.h>
 
 #include <algorithm>
@@ -11,22 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/init.h>
 
-#include "centroid_loaders.h"
-#include "hotspot_reader.h"
 #include "hotspot_search.h"
 #include "name_indexes.h"
 #include "result_set.h"
-#include "scramble_key.h"
 #include "store_load.h"
 #include "tables.h"
 
@@ -43,141 +37,6 @@ double CpuMs() {
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// ---- Synthetic data -------------------------------------------------------------------------
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-// A country-heavy layout like the real one: most locations in country 1, in 50 states.
-void WriteSyntheticData(const std::filesystem::path& dir, int hotspots) {
-    std::filesystem::create_directories(dir);
-    std::mt19937 random(42);
-    const int countries = 20, statesPerCountry = 10, usStates = 50, cities = 20000, providers = 200, types = 20;
-    const char* words[] = {"Cafe",  "Coffee", "Hotel", "Inn",    "Airport", "Library", "Bar",
-                           "Grill", "Plaza",  "Java",  "Bean",   "Books",   "Market",  "Station",
-                           "Diner", "Lounge", "Park",  "Center", "Pub",     "Bistro"};
-    std::string text = std::to_string(providers) + "|Providers|\n";
-    for (int p = 1; p <= providers; ++p) text += std::to_string(p) + "|Provider " + std::to_string(p) + "|\n";
-    WriteText(dir / "providers.txt", text);
-    text = std::to_string(types) + "|Types|\n";
-    for (int t = 1; t <= types; ++t) text += std::to_string(t) + "|" + words[t - 1] + "|\n";
-    WriteText(dir / "location_types.txt", text);
-    text = std::to_string(countries) + "|Countries|\n1|United States (US)|\n";
-    for (int c = 2; c <= countries; ++c) text += std::to_string(c) + "|Country " + std::to_string(c) + "|\n";
-    WriteText(dir / "countries.txt", text);
-
-    struct State {
-        int country;
-    };
-    std::vector<State> states;  // index + 1 is the id
-    for (int s = 0; s < usStates; ++s) states.push_back({1});
-    for (int c = 2; c <= countries; ++c) {
-        for (int s = 0; s < statesPerCountry; ++s) states.push_back({c});
-    }
-    text = std::to_string(states.size()) + "|States|\n";
-    for (size_t s = 0; s < states.size(); ++s) {
-        text +=
-            std::to_string(s + 1) + "|" + std::to_string(states[s].country) + "|State " + std::to_string(s + 1) + "|\n";
-    }
-    WriteText(dir / "states.txt", text);
-    std::vector<int> cityState(cities);
-    text = std::to_string(cities) + "|Cities|\n";
-    for (int c = 0; c < cities; ++c) {
-        // Two thirds of the cities lie in country 1.
-        cityState[c] = c % 3 != 2 ? static_cast<int>(random() % usStates)
-                                  : usStates + static_cast<int>(random() % (states.size() - usStates));
-        text += std::to_string(c + 1) + "|" + std::to_string(cityState[c] + 1) + "|" +
-                std::to_string(states[cityState[c]].country) + "|City " + std::to_string(c + 1) + "|\n";
-    }
-    WriteText(dir / "cities.txt", text);
-
-    // Locations: about 1.25 hotspots each. Postal codes: a few per city.
-    struct Location {
-        int city;
-        std::string postal;
-    };
-    std::vector<Location> locations;
-    std::string body;
-    body.reserve(static_cast<size_t>(hotspots) * 130);
-    int written = 0;
-    for (int id = 1; written < hotspots; ++id) {
-        const int city = static_cast<int>(std::pow(static_cast<double>(random()) / random.max(), 2.0) * cities);
-        const int state = cityState[city];
-        const int country = states[state].country;
-        char postal[16];
-        if (country == 1) {
-            std::snprintf(postal, sizeof postal, "%05d", (city * 5 + static_cast<int>(random() % 5)) % 100000);
-        } else {
-            std::snprintf(postal, sizeof postal, "%c%d%c %d%c%d", 'A' + city % 26, city % 10,
-                          'A' + static_cast<int>(random() % 26), static_cast<int>(random() % 10),
-                          'A' + static_cast<int>(random() % 26), static_cast<int>(random() % 10));
-        }
-        locations.push_back({city, postal});
-        const std::string name =
-            std::string(words[random() % 20]) + " " + words[random() % 20] + " #" + std::to_string(random() % 5000);
-        const int rows = std::min(hotspots - written, random() % 4 == 0 ? 2 : 1);
-        for (int r = 0; r < rows; ++r) {
-            const int provider = 1 + static_cast<int>(random() % providers);
-            const char* payment = random() % 3 == 0 ? "1" : "2";
-            body += std::to_string(id) + "|" + name + "|" + std::to_string(1 + random() % types) + "|" +
-                    (random() % 2 ? "1" : "0") + "|" + std::to_string(random() % 9999) + " Main St|Near the " +
-                    words[random() % 20] + "|" + std::to_string(city + 1) + "|" + std::to_string(state + 1) + "|" +
-                    std::to_string(country) + "|" + postal + "|map/" + std::to_string(id) + "|" +
-                    std::to_string(provider) + "|$" + std::to_string(random() % 10) + ".95/hour|ssid" +
-                    std::to_string(provider) + "|" + payment + "|" + (random() % 2 ? "b" : "g") + "|\r\n";
-            ++written;
-        }
-    }
-    std::string hotspotText = std::to_string(hotspots) + "|December 2026|\r\n" + body;
-    const std::optional<std::string> key = CurrentScrambleKey();
-    UnscrambleBuffer(hotspotText.data(), key->c_str(), static_cast<long>(hotspotText.size()));
-    WriteText(dir / "hotspots.txt", hotspotText);
-
-    // Centroid lists: every location of a city under its city (and its neighbour), every location
-    // of a state under its state, and every location under its postal code and two nearby ones.
-    std::map<int, std::vector<int>> byCity, byState;
-    std::map<std::pair<int, std::string>, std::vector<int>> byPostal;
-    for (size_t i = 0; i < locations.size(); ++i) {
-        const Location& l = locations[i];
-        byCity[l.city].push_back(static_cast<int>(i));
-        byCity[(l.city + 1) % cities].push_back(static_cast<int>(i));
-        byState[cityState[l.city]].push_back(static_cast<int>(i));
-        const int country = states[cityState[l.city]].country;
-        byPostal[{country, l.postal}].push_back(static_cast<int>(i));
-        if (country == 1) {
-            for (int d = 1; d <= 2; ++d) {
-                char near[16];
-                std::snprintf(near, sizeof near, "%05d", (std::atoi(l.postal.c_str()) + d) % 100000);
-                byPostal[{country, near}].push_back(static_cast<int>(i));
-            }
-        }
-    }
-    auto distance = [&] { return std::to_string(random() % 60) + "." + std::to_string(random() % 100); };
-    std::string out;
-    for (const auto& [city, ids] : byCity) {
-        for (int i : ids) out += std::to_string(city + 1) + "," + std::to_string(i + 1) + "," + distance() + "\n";
-    }
-    WriteText(dir / "distancecityctr.txt", out);
-    out.clear();
-    for (const auto& [state, ids] : byState) {
-        for (int i : ids) {
-            out += std::to_string(state + 1) + "," + std::to_string(i + 1) + "," + std::to_string(random() % 500) +
-                   "." + std::to_string(random() % 10) + "\n";
-        }
-    }
-    WriteText(dir / "distancestatectr.txt", out);
-    out.clear();
-    for (const auto& [centre, ids] : byPostal) {
-        for (int i : ids) {
-            out += std::to_string(centre.first) + "," + centre.second + "," + std::to_string(i + 1) + "," + distance() +
-                   "\n";
-        }
-    }
-    WriteText(dir / "distancezipctr.txt", out);
 }
 
 // ---- The textbook algorithm, for comparison -------------------------------------------------
@@ -306,19 +165,12 @@ void Report(const char* what, const Timed& t, const char* target) {
 int main(int argc, char** argv) {
     wxInitializer initializer;
     std::setlocale(LC_ALL, "");
-    int argi = 1;
-    if (argc > 3 && std::string(argv[1]) == "--synthetic") {
-        const auto start = Clock::now();
-        WriteSyntheticData(argv[3], std::atoi(argv[2]));
-        std::printf("wrote synthetic data (%s hotspots) to %s in %.1f s\n", argv[2], argv[3], MsSince(start) / 1000);
-        return 0;
-    }
-    if (argc <= argi) {
-        std::fputs("usage: bench_search DATA_DIR [RUNS] | bench_search --synthetic HOTSPOTS DIR\n", stderr);
+    if (argc < 2) {
+        std::fputs("usage: bench_search DATA_DIR [RUNS]\n", stderr);
         return 2;
     }
-    std::filesystem::current_path(argv[argi]);
-    const int runs = argc > argi + 1 ? std::max(2, std::atoi(argv[argi + 1])) : 7;
+    std::filesystem::current_path(argv[1]);
+    const int runs = argc > 2 ? std::max(2, std::atoi(argv[2])) : 7;
 
     auto start = Clock::now();
     LoadStore();

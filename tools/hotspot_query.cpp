@@ -10,17 +10,17 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <wx/init.h>
 
-#include "hotspot_reader.h"
 #include "hotspot_search.h"
 #include "json_writer.h"
-#include "lookup_loaders.h"
 #include "name_indexes.h"
 #include "result_set.h"
+#include "store_load.h"
 #include "tables.h"
 
 namespace {
@@ -37,11 +37,11 @@ struct Options {
 };
 
 void Usage() {
-    std::fputs(
-        "usage: hotspot-query [--country ID] [--state ID] [--city ID] [--provider ID] [--type ID]\n"
-        "                     [--postal TEXT] [--free] [--radius TEXT] [--repeat N]\n"
-        "Run in a data directory; ids default to 1000000 (any). Prints one JSON object on stdout.\n",
-        stderr);
+    std::fprintf(stderr,
+                 "usage: hotspot-query [--country ID] [--state ID] [--city ID] [--provider ID] [--type ID]\n"
+                 "                     [--postal TEXT] [--free] [--radius TEXT] [--repeat N]\n"
+                 "Run in a data directory; ids default to %s (any). Prints one JSON object on stdout.\n",
+                 AnyId);
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -74,10 +74,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 // Runs one loader and records its time under name.
 template <class Load>
-void Timed(std::vector<std::pair<std::string, double>>& timings, const char* name, Load load) {
+void Timed(std::vector<std::pair<std::string, double>>& timings, std::string name, Load load) {
     const Clock::time_point start = Clock::now();
     load();
-    timings.emplace_back(name, MillisecondsSince(start));
+    timings.emplace_back(std::move(name), MillisecondsSince(start));
 }
 
 const char* ModeName(SearchMode mode) {
@@ -139,12 +139,11 @@ namespace {
 
 int Query(const Options& options) {
     std::vector<std::pair<std::string, double>> timings;
-    Timed(timings, "providers", LoadProviders);
-    Timed(timings, "location_types", LoadLocationTypes);
-    Timed(timings, "countries", LoadCountries);
-    Timed(timings, "cities", LoadCities);
-    Timed(timings, "states", LoadStates);
-    Timed(timings, "hotspots", LoadLocationFile);
+    // Each load is timed under its file's name without ".txt".
+    for (const StartUpLoad& step : StartUpLoads) {
+        const std::string_view file = step.file;
+        Timed(timings, std::string(file.substr(0, file.rfind('.'))), step.load);
+    }
     // What the search panel does once when it is built.
     Timed(timings, "name_indexes", FillNameIndexes);
     // The one-time reading of the sort keys, as the program does when idle; without the memory

@@ -1,6 +1,7 @@
 // The filling of the filter choices, the country-state-city cascade and the selection handlers.
 #include <vector>
 
+#include "data_text.h"
 #include "filter_choice.h"
 #include "name_indexes.h"
 #include "search_panel.h"
@@ -8,15 +9,14 @@
 
 namespace {
 
-wxString FromData(const char* text) { return wxString(text, wxConvISO8859_1); }
-
 bool SameId(const wxString& id, const char* other) { return id.CmpNoCase(FromData(other)) == 0; }
 
 // The id of the selected item; empty when nothing is selected.
 std::unique_ptr<wxString> SelectedId(const FilterChoice* choice) {
     const int selection = choice->GetSelection();
     if (selection == wxNOT_FOUND) return std::make_unique<wxString>();
-    return std::make_unique<wxString>(FromData(static_cast<const char*>(choice->GetClientData(selection))));
+    const auto* id = static_cast<const char*>(choice->GetClientData(selection));
+    return std::make_unique<wxString>(id == nullptr ? wxString() : FromData(id));
 }
 
 FilterChoice::Item BlankItem() { return {BlankChoiceText, AnyId}; }

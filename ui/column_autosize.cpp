@@ -11,6 +11,8 @@
 
 #include <wx/dcclient.h>
 
+#include "data_text.h"
+
 namespace {
 using Advances = std::array<double, 256>;
 
@@ -69,8 +71,6 @@ int MeasureText(wxDC& dc, const wxString& text) {
 
 // Where many texts tie near the top, measuring stops after this many and takes the next bound.
 constexpr size_t MaxMeasured = 48;
-
-wxString FromBytes(std::string_view bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
 }  // namespace
 
 double WidthBoundSlack(size_t length) { return 2.0 + static_cast<double>(length) / 16.0; }
@@ -131,7 +131,7 @@ namespace {
 // many lines are measured as the rows are, in order of falling bound until no bound left exceeds
 // the widest measured: the cost follows the lines that can be the widest, not all of them.
 double MeasureWidestLine(wxDC& dc, std::string_view bytes, const wxString& suffix, const TextWidthBound& bound) {
-    if (bytes.find('\n') == std::string_view::npos) return MeasureText(dc, FromBytes(bytes) + suffix);
+    if (bytes.find('\n') == std::string_view::npos) return MeasureText(dc, FromData(bytes) + suffix);
     struct Line {
         float bound;
         std::string_view bytes;
@@ -154,7 +154,7 @@ double MeasureWidestLine(wxDC& dc, std::string_view bytes, const wxString& suffi
         if (measured.size() == MaxMeasured) return std::max(widest, std::ceil(static_cast<double>(line.bound)));
         if (!line.last && !measured.insert(line.bytes).second) continue;
         widest =
-            std::max(widest, static_cast<double>(MeasureText(dc, FromBytes(line.bytes) + (line.last ? suffix : ""))));
+            std::max(widest, static_cast<double>(MeasureText(dc, FromData(line.bytes) + (line.last ? suffix : ""))));
     }
     return widest;
 }

@@ -7,6 +7,8 @@
 
 #include <wx/arrstr.h>
 
+#include "data_text.h"
+
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
@@ -231,7 +233,7 @@ void FilterChoice::AppendAll(const std::vector<Item>& items) {
     std::vector<void*> data;
     data.reserve(items.size());
     for (const Item& item : items) {
-        texts.push_back(wxString(item.text, wxConvISO8859_1));
+        texts.push_back(FromData(item.text));
         data.push_back(const_cast<char*>(item.id));
     }
     Append(texts, data.data());

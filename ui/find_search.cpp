@@ -14,6 +14,7 @@
 
 #include "centroid_loaders.h"
 #include "column_autosize.h"
+#include "data_text.h"
 #include "filter_choice.h"
 #include "grid_tables.h"
 #include "hotspot_search.h"
@@ -26,8 +27,6 @@
 namespace {
 int RunningSearches = 0;
 int EndedSearches = 0;
-
-wxString FromData(std::string_view bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
 
 // The controls hold Unicode; the store's texts are single bytes. A character beyond Latin-1 can
 // match nothing, so it becomes a byte that no data text holds in its place.

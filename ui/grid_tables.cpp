@@ -3,13 +3,12 @@
 
 #include <cstring>
 
+#include "data_text.h"
 #include "main_frame.h"
 #include "search_panel.h"
 #include "tables.h"
 
 namespace {
-wxString FromData(Text text) { return wxString(text, wxConvISO8859_1); }
-
 // A name index lookup that leaves the index as it is; an unknown id reads as the empty text.
 Text NameOf(const TextHash<Text>& index, Text id) {
     const Text* name = index.Find(id);

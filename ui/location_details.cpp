@@ -4,6 +4,7 @@
 #include <wx/notebook.h>
 
 #include "browser_launch.h"
+#include "data_text.h"
 #include "find_search.h"
 #include "grid_tables.h"
 #include "labels.h"
@@ -11,8 +12,6 @@
 #include "search_panel.h"
 
 namespace {
-wxString FromData(Text text) { return wxString(text, wxConvISO8859_1); }
-
 void ShowShortened(TruncatedLabel* label, const wxString& text) {
     label->SetLabelText(text);
     label->ApplyShortText(label);

@@ -7,10 +7,10 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
-#include "hotspot_reader.h"
-#include "lookup_loaders.h"
+#include "data_text.h"
 #include "main_frame.h"
 #include "progress_dialog.h"
+#include "store_load.h"
 #include "tables.h"
 
 const char* const RequiredFiles[12] = {
@@ -70,30 +70,24 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
     int progress = 0;
     auto* dialog =
         new ProgressDialog(_("Ardenlo"), _("Initializing app..."), 10, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    LoadProviders();
-    progress += 3;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadLocationTypes();
-    progress += 1;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadCountries();
-    progress += 1;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadCities();
-    progress += 1;
-    dialog->Update(progress, _("Initializing app..."));
-    LoadStates();
-    progress += 1;
-    dialog->Update(progress, _("Loading hotspot data..."));
-    LoadLocationFile();
+    for (const StartUpLoad& step : StartUpLoads) {
+        step.load();
+        if (step.progressMessage == nullptr) continue;
+        progress += step.progressStep;
+        dialog->Update(progress, wxGetTranslation(step.progressMessage));
+    }
     // Deleted at the first idle time, once the main window is up.
     dialog->Destroy();
 
     TheMainFrame = new MainFrame;
-    TheMainFrame->SetStatusText(
-        wxString::Format("Locations/Hotspots last updated %s", wxString(DataDateText, wxConvISO8859_1)), 0);
+    TheMainFrame->SetStatusText(LastUpdatedLine(), 0);
     TheMainFrame->Show(true);
     return true;
+}
+
+wxString LastUpdatedLine() {
+    // Never translated: the date text is the data's own.
+    return wxString::Format("Locations/Hotspots last updated %s", FromData(DataDateText));
 }
 
 bool MainApp::OnInit() { return StartApplication(*this, m_locale); }

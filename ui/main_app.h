@@ -17,5 +17,8 @@ private:
 // has the main loop end as soon as it starts. Returns true in both cases.
 bool StartApplication(wxApp& app, wxLocale& locale);
 
+// The status line that start-up shows: the date text of the hotspot database.
+wxString LastUpdatedLine();
+
 // The files that must be present in the working directory, in the order they are checked.
 extern const char* const RequiredFiles[12];

@@ -1,6 +1,7 @@
 // The progress dialog that shows each of its states before its caller goes on.
 #include "progress_dialog.h"
 
+#ifdef __WXGTK__
 #include <gtk/gtk.h>
 
 #include <wx/evtloop.h>
@@ -9,9 +10,6 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-namespace {
-
-// True when the label's allocation holds its whole text and lies inside its window.
 bool ShowsWhole(GtkWidget* label) {
     int minimum = 0;
     int natural = 0;
@@ -24,8 +22,6 @@ bool ShowsWhole(GtkWidget* label) {
     if (!gtk_widget_translate_coordinates(label, top, 0, 0, &x, &y)) return false;
     return allocation.width >= natural && x >= 0 && x + allocation.width <= gtk_widget_get_allocated_width(top);
 }
-
-}  // namespace
 
 ProgressDialog::ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style)
     : wxProgressDialog(title, message, maximum, parent, style) {
@@ -112,3 +108,16 @@ void ProgressDialog::ShowOnScreen() {
     // Hand the painted window to the display server now, not after the work that follows.
     gdk_display_flush(gdk_display_get_default());
 }
+
+#else
+
+ProgressDialog::ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style)
+    : wxProgressDialog(title, message, maximum, parent, style) {}
+
+ProgressDialog::~ProgressDialog() = default;
+
+bool ProgressDialog::Update(int value, const wxString& newmsg, bool* skip) {
+    return wxProgressDialog::Update(value, newmsg, skip);
+}
+
+#endif

@@ -7,10 +7,10 @@ class wxGauge;
 class wxStaticText;
 
 // A wxProgressDialog that, when it is created and after every Update, waits until the toolkit has
-// laid it out for its whole message and painted it with its current message and value. The
+// laid it out for its whole message and painted it with its current message and value. On GTK the
 // library's dialog only lets pending events run, and GTK lays out and paints a window on its own
 // frame clock: a long load right after an update then showed a black box, a message cut to its
-// old width or a bar still near 0 for the whole load.
+// old width or a bar still near 0 for the whole load. On other ports the library's Update stands.
 class ProgressDialog : public wxProgressDialog {
 public:
     ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style);
@@ -19,6 +19,7 @@ public:
     using wxProgressDialog::Update;
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
 
+#ifdef __WXGTK__
 private:
     // How long one wait for the screen may take at most; a dialog that was not painted in that time
     // (its window not mapped, say) is not waited for again.
@@ -38,4 +39,10 @@ private:
     } m_painted;
     bool m_waitForScreen = true;
     unsigned long m_drawHandlers[2] = {0, 0};
+#endif
 };
+
+#ifdef __WXGTK__
+// True when a GTK label's allocation holds its whole text and lies inside its window.
+bool ShowsWhole(GtkWidget* label);
+#endif

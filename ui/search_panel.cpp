@@ -1,7 +1,6 @@
 // The main search panel: its construction, the search page and the two HTML pages.
 #include "search_panel.h"
 
-#include <gtk/gtk.h>
 #include <string>
 
 #include <wx/button.h>
@@ -19,6 +18,10 @@
 #include "find_search.h"
 #include "image_panels.h"
 #include "window_ids.h"
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 wxIMPLEMENT_CLASS(Corvana, wxPanel);
 
@@ -158,14 +161,15 @@ void Corvana::BuildPages() {
     m_freeOnlyCheck = new wxCheckBox(m_searchPage, FreeOnlyCheckId, _("Search only free hotspots"), wxDefaultPosition,
                                      wxSize(200, -1), 0, wxDefaultValidator, "check");
     m_freeOnlyCheck->SetValue(false);
+#ifdef __WXGTK__
     // The box keeps its 200 pixels; a longer label (a translation, a larger font) is cut with an
     // ellipsis. GTK would otherwise be asked to fit the whole label in less room than it needs.
     if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(m_freeOnlyCheck->GetHandle())); GTK_IS_LABEL(label)) {
         gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     }
+#endif
     freeRow->Add(m_freeOnlyCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, 3);
 
-    // One filter block: a caption row above a control row, each behind its indent.
     // One filter block: a caption row above a control row, each behind its 13-pixel indent.
     struct BlockLook {
         int controlGapHeight = 24;

@@ -95,7 +95,7 @@ public:
     wxHtmlWindow* m_setupHtml = nullptr;
     wxPanel* m_offersPage = nullptr;
     wxHtmlWindow* m_offersHtml = nullptr;
-    // Filter ids: an entry id, or "1000000" for any value. Replaced as a whole on every change.
+    // Filter ids: an entry id, or AnyId for any value. Replaced as a whole on every change.
     std::unique_ptr<wxString> m_providerId;
     std::unique_ptr<wxString> m_locationTypeId;
     std::unique_ptr<wxString> m_cityId;
@@ -143,5 +143,5 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Text of the blank first item of every filter choice, and the id that stands for any value.
+// Text of the blank first item of every filter choice; the item's id is AnyId.
 inline constexpr const char* BlankChoiceText = "   ";

@@ -18,15 +18,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Collects what the readers send to the library's error log.
-class CapturedLog : public wxLog {
-public:
-    std::string text;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { text += message.ToStdString() + "\n"; }
-};
-
 // The store's hotspot data in one line, so a case states all of it at once.
 std::string DescribeHotspots() {
     std::string out = "count " + std::to_string(HotspotCount) + ", date \"" + S(DataDateText) + "\", locations [";
@@ -61,11 +52,6 @@ std::string DescribeCentroids(const CentroidMap& map, const std::vector<std::str
     return out;
 }
 
-std::string Scrambled(std::string bytes, const char* key = DefaultScrambleKey) {
-    UnscrambleBuffer(bytes.data(), key, static_cast<long>(bytes.size()));
-    return bytes;
-}
-
 // One complete hotspot record with the given id, name and provider.
 std::string Record(const std::string& id, const std::string& name = "n", const std::string& provider = "7") {
     return id + "|" + name + "|3|1|addr|det|301|40|1|02134|map|" + provider + "|price|ssid|2|1|\r\n";
@@ -81,7 +67,7 @@ std::string Noise(size_t length, uint32_t seed) {
     return bytes;
 }
 
-class BadInputTest : public StoreTest {
+class BadInputTest : public DataFileCasesTest {
 public:
     using StoreTest::WriteFile;
     using StoreTest::WriteHotspots;
@@ -89,20 +75,8 @@ public:
 
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
+        DataFileCasesTest::SetUp();
         ::unsetenv(ScrambleKeyVariable);
-        m_previousLog = wxLog::SetActiveTarget(&m_log);
-    }
-    void TearDown() override {
-        wxLog::SetActiveTarget(m_previousLog);
-        StoreTest::TearDown();
-    }
-
-    // Empties the working directory and the store between the cases of one table.
-    void Fresh() {
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) std::filesystem::remove_all(entry);
-        ResetStore();
-        m_log.text.clear();
     }
 
     // Runs a reader with stderr captured and returns what it wrote there.
@@ -111,9 +85,6 @@ protected:
         reader();
         return testing::internal::GetCapturedStderr();
     }
-
-    CapturedLog m_log;
-    wxLog* m_previousLog = nullptr;
 };
 
 struct HotspotCase {
@@ -449,7 +420,7 @@ TEST_F(BadInputTest, CentroidTableNamingUnknownLocations) {
     EXPECT_EQ(LocationRecordHash.Find("a"), nullptr);
 
     // A radius search passes over them without a word and keeps the known one.
-    EXPECT_EQ(StderrOf([] { EXPECT_TRUE(SearchCityRadius("301", "10", "1000000", "1000000", false)); }), "");
+    EXPECT_EQ(StderrOf([] { EXPECT_TRUE(SearchCityRadius("301", "10", AnyId, AnyId, false)); }), "");
     ASSERT_EQ(SearchResults.count, 1);
     EXPECT_EQ(SearchResults.records[0], &AllLocations.records[0]);
     EXPECT_EQ(S(*LocationDistanceHash.Find("A")), "1");

@@ -23,36 +23,7 @@
 
 namespace {
 
-// Collects the messages that the readers send to the library's error log, one a line.
-class CapturedLog : public wxLog {
-public:
-    std::string text;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
-        text += message.ToStdString() + "\n";
-    }
-};
-
-class DataFilesTest : public StoreTest {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        m_previousLog = wxLog::SetActiveTarget(&m_log);
-    }
-    void TearDown() override {
-        wxLog::SetActiveTarget(m_previousLog);
-        StoreTest::TearDown();
-    }
-    void Fresh() {
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) std::filesystem::remove_all(entry);
-        ResetStore();
-        m_log.text.clear();
-    }
-
-    CapturedLog m_log;
-    wxLog* m_previousLog = nullptr;
-};
+using DataFilesTest = DataFileCasesTest;
 
 struct PlaceCase {
     const char* name;

@@ -52,15 +52,15 @@ TEST_F(RadiusSearchTest, PostalCentreKeyJoinsCountryAndCodeExactly) {
                                      m_builder.Keep("1"));
     ThePostalDistanceMap.AddDistance(m_builder.Keep("2"), m_builder.Keep("K1A"), m_builder.Keep("C"),
                                      m_builder.Keep("1"));
-    EXPECT_TRUE(SearchPostalRadius("1", "021", "5", "1000000", "1000000", false));
+    EXPECT_TRUE(SearchPostalRadius("1", "021", "5", AnyId, AnyId, false));
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"A"}));
 
     // An unknown centre changes nothing, not even the previous results.
-    EXPECT_FALSE(SearchPostalRadius("2", "k1a", "5", "1000000", "1000000", false));
-    EXPECT_FALSE(SearchPostalRadius("1", "21", "5", "1000000", "1000000", false));
+    EXPECT_FALSE(SearchPostalRadius("2", "k1a", "5", AnyId, AnyId, false));
+    EXPECT_FALSE(SearchPostalRadius("1", "21", "5", AnyId, AnyId, false));
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"A"}));
     EXPECT_TRUE(MatchBuffer.records.empty());
-    EXPECT_TRUE(SearchPostalRadius("2", "K1A", "5", "1000000", "1000000", false));
+    EXPECT_TRUE(SearchPostalRadius("2", "K1A", "5", AnyId, AnyId, false));
 }
 
 TEST_F(RadiusSearchTest, RadiusBoundAndNumberReadings) {
@@ -76,7 +76,7 @@ TEST_F(RadiusSearchTest, RadiusBoundAndNumberReadings) {
     for (const auto& c : cases) {
         TheCityDistanceMap = {};
         City("301", "A", c.distance);
-        EXPECT_EQ(SearchCityRadius("301", c.radius, "1000000", "1000000", false), c.kept)
+        EXPECT_EQ(SearchCityRadius("301", c.radius, AnyId, AnyId, false), c.kept)
             << "distance '" << c.distance << "', radius '" << c.radius << "'";
         EXPECT_EQ(SearchResults.count, c.kept ? 1 : 0);
     }
@@ -90,13 +90,13 @@ TEST_F(RadiusSearchTest, FiltersCompareIdsAsTextAndFreeOnlyDropsOnlyPay) {
         bool freeOnly;
         std::vector<std::string> ids;
     } cases[] = {
-        {"1000000", "1000000", false, {"A", "B", "C", "D"}},
-        {"1000000", "12", false, {"A"}},  // 012 is not 12 as text
-        {"1000000", "012", false, {"B"}},
-        {"AB", "1000000", false, {"C"}},  // ignoring case
-        {"03", "1000000", false, {}},
-        {"1000000", "1000000", true, {"A", "C", "D"}},
-        {"3", "1000000", true, {"A"}},
+        {AnyId, AnyId, false, {"A", "B", "C", "D"}},
+        {AnyId, "12", false, {"A"}},  // 012 is not 12 as text
+        {AnyId, "012", false, {"B"}},
+        {"AB", AnyId, false, {"C"}},  // ignoring case
+        {"03", AnyId, false, {}},
+        {AnyId, AnyId, true, {"A", "C", "D"}},
+        {"3", AnyId, true, {"A"}},
     };
     for (const auto& c : cases) {
         const bool found = SearchCityRadius("301", "5", c.type, c.provider, c.freeOnly);
@@ -111,7 +111,7 @@ TEST_F(RadiusSearchTest, KeepsListOrderRecordsDistancesAndSkipsUnknownIds) {
     City("9", "A", "0.4");
     City("9", "C", "7");    // beyond the radius
     City("9", "B", "1.5");  // B again: listed twice, the later distance stays
-    ASSERT_TRUE(SearchCityRadius("9", "3", "1000000", "1000000", false));
+    ASSERT_TRUE(SearchCityRadius("9", "3", AnyId, AnyId, false));
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"B", "A", "B"}));
     EXPECT_EQ(DistanceOf("B"), "1.5");
     EXPECT_EQ(DistanceOf("A"), "0.4");
@@ -124,9 +124,9 @@ TEST_F(RadiusSearchTest, CentreWithNothingWithinEmptiesResultsAndKeepsDistances)
     City("1", "A", "1");
     City("2", "A", "9");
     City("2", "D", "8");
-    ASSERT_TRUE(SearchCityRadius("1", "5", "1000000", "1000000", false));
+    ASSERT_TRUE(SearchCityRadius("1", "5", AnyId, AnyId, false));
     const size_t distances = LocationDistanceHash.size();
-    EXPECT_FALSE(SearchCityRadius("2", "5", "1000000", "1000000", false));
+    EXPECT_FALSE(SearchCityRadius("2", "5", AnyId, AnyId, false));
     EXPECT_EQ(SearchResults.count, 0);
     EXPECT_EQ(LocationDistanceHash.size(), distances);
     EXPECT_EQ(DistanceOf("A"), "1");
@@ -135,9 +135,9 @@ TEST_F(RadiusSearchTest, CentreWithNothingWithinEmptiesResultsAndKeepsDistances)
 TEST_F(RadiusSearchTest, StateSearchUsesTheStateMap) {
     TheStateDistanceMap.AddDistance(m_builder.Keep("40"), m_builder.Keep("D"), m_builder.Keep("12"));
     City("40", "A", "1");
-    EXPECT_TRUE(SearchStateRadius("40", "25", "1000000", "1000000", false));
+    EXPECT_TRUE(SearchStateRadius("40", "25", AnyId, AnyId, false));
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"D"}));
-    EXPECT_FALSE(SearchStateRadius("41", "25", "1000000", "1000000", false));
+    EXPECT_FALSE(SearchStateRadius("41", "25", AnyId, AnyId, false));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The query tool run on a small data directory: its options, its search and its JSON.
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "hotspot_reader.h"
 #include "scramble_key.h"
+#include "scratch_dir.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -22,9 +21,7 @@ namespace {
 class HotspotQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ardenlo-query-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        m_dir = m_scratch.Path();
         Write("providers.txt", "2|P|\n7|Seven|\n8|Eight|\n");
         Write("location_types.txt", "1|T|\n3|Caf\xe9|\n");
         Write("countries.txt", "2|C|\n1|United States (US)|\n2|Canada|\n");
@@ -35,19 +32,13 @@ protected:
             "A|Caf\xe9 \"One\"|3|1|1 Main St||301|40|1|02134|m|7|Free|a|2|b|\r\n"
             "B|bar|3|0|2 Main St||301|40|1|02135|m|8|$2|b|1|g|\r\n"
             "C|Zed|3|0|3 Main St||302|41|2|K1A 0B1|m|7|Free|c|2|b|\r\n";
-        const auto key = CurrentScrambleKey();
-        ASSERT_TRUE(key.has_value());
-        UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
-        Write("hotspots.txt", hotspots);
+        ASSERT_TRUE(CurrentScrambleKey().has_value());
+        m_scratch.WriteHotspots(hotspots);
         Write("distancecityctr.txt", "301,B,2.5\n301,A,0.4\n301,C,9\n");
         Write("distancestatectr.txt", "40,A,1\n");
         Write("distancezipctr.txt", "1,02134,A,0\n");
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(m_dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    void Write(const std::string& name, const std::string& bytes) { m_scratch.Write(name, bytes); }
     // Runs the tool in the data directory; the JSON it printed, timings cut off.
     std::string Query(const std::string& options) {
         const std::string out = Run(options);
@@ -64,6 +55,7 @@ protected:
         return out;
     }
 
+    ScratchDir m_scratch{"ardenlo-query"};
     std::filesystem::path m_dir;
 };
 
@@ -153,10 +145,8 @@ TEST_F(HotspotQueryTest, RunningOutOfMemoryWhileLoadingIsReportedAndTheToolGoesO
         const std::string n = std::to_string(i);
         hotspots += "L" + n + "|Name " + n + "|3|1|" + n + " Main St||301|40|1|02134|m|7|Free|ssid" + n + "|2|b|\r\n";
     }
-    const auto key = CurrentScrambleKey();
-    ASSERT_TRUE(key.has_value());
-    UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
-    Write("hotspots.txt", hotspots);
+    ASSERT_TRUE(CurrentScrambleKey().has_value());
+    m_scratch.WriteHotspots(hotspots);
 
     const Ending full = RunLimited(m_dir, RLIM_INFINITY, {});
     ASSERT_EQ(full.status, 0) << full.err;
@@ -203,10 +193,8 @@ TEST_F(HotspotQueryTest, RunningOutOfMemoryEndsWithAMessageNeverACrash) {
         hotspots += "L" + n + "|Place " + n + "|3|1|" + n + " Main St||301|40|1|" +
                     std::to_string(10000 + i * 7 % 90000) + "|m|7|Free|a|2|b|\r\n";
     }
-    const auto key = CurrentScrambleKey();
-    ASSERT_TRUE(key.has_value());
-    UnscrambleBuffer(hotspots.data(), key->c_str(), static_cast<long>(hotspots.size()));
-    Write("hotspots.txt", hotspots);
+    ASSERT_TRUE(CurrentScrambleKey().has_value());
+    m_scratch.WriteHotspots(hotspots);
     // A prefix that no code has: the search sorts by postal code and shows nothing, so that only
     // the search itself needs the memory.
     const std::vector<std::string> options = {"--postal", "X"};

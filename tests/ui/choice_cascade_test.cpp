@@ -52,7 +52,8 @@ TEST_F(CascadeTest, StartsOnTheDefaultCountryWithItsStatesAndNoCities) {
     for (const auto* id : {&p->m_stateId, &p->m_cityId, &p->m_providerId, &p->m_locationTypeId}) {
         EXPECT_EQ(**id, AnyId);
     }
-    EXPECT_EQ(DataOf(p->m_providerChoice, 0), AnyId);
+    // The blank item's id, the one that stands for any value, is the text "1000000".
+    EXPECT_EQ(DataOf(p->m_providerChoice, 0), "1000000");
     EXPECT_EQ(DataOf(p->m_providerChoice, 2), "8");
     // The indexes are filled in table order.
     EXPECT_STREQ(ProviderNameHash["7"], "FastNet");

@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 
 #include "main_frame.h"
+#include "progress_dialog.h"
 
 class ProgressWatch : public wxEventFilter {
 public:
@@ -135,18 +136,9 @@ private:
         g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&m_hooks.back().widget));
     }
 
-    static bool ShowsWhole(GtkWidget* label) {
-        int minimum = 0;
-        int natural = 0;
-        gtk_widget_get_preferred_width(label, &minimum, &natural);
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(label, &allocation);
-        GtkWidget* top = gtk_widget_get_toplevel(label);
-        int x = 0;
-        int y = 0;
-        if (!gtk_widget_translate_coordinates(label, top, 0, 0, &x, &y)) return false;
-        return gtk_widget_get_mapped(top) && allocation.width >= natural && x >= 0 &&
-               x + allocation.width <= gtk_widget_get_allocated_width(top);
+    // Whole, and on the screen: the dialog's window is mapped.
+    static bool ShowsWholeOnScreen(GtkWidget* label) {
+        return gtk_widget_get_mapped(gtk_widget_get_toplevel(label)) && ShowsWhole(label);
     }
 
     void Watch(wxGenericProgressDialog* window) {
@@ -188,8 +180,8 @@ private:
         return FALSE;
     }
     static gboolean OnMessageDraw(GtkWidget* label, cairo_t*, Target* target) {
-        Of(target).steps.back().messagePaints.push_back(
-            {wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(label))), ShowsWhole(label), target->watch->marker()});
+        Of(target).steps.back().messagePaints.push_back({wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(label))),
+                                                         ShowsWholeOnScreen(label), target->watch->marker()});
         return FALSE;
     }
 };

@@ -79,11 +79,11 @@ TEST_F(StartUpTest, FilesAreLookedUpInTheWorkingDirectory) {
     Flush();
 }
 
-// How many of the start-up loads have run: providers, location types, countries, cities, states,
-// then the hotspot database.
+// Which of the start-up loads have run, one bit each: providers, location types, countries, cities,
+// states, then the hotspot database. Loaded in that order, the first n loads give the n lowest bits.
 int LoadsDone() {
-    return (ProviderTable.count > 0) + (LocationTypeTable.count > 0) + (CountryTable.count > 0) +
-           (CityTable.count > 0) + (StateTable.count > 0) + (HotspotCount > 0);
+    return (ProviderTable.count > 0) | (LocationTypeTable.count > 0) << 1 | (CountryTable.count > 0) << 2 |
+           (CityTable.count > 0) << 3 | (StateTable.count > 0) << 4 | (HotspotCount > 0) << 5;
 }
 
 TEST_F(StartUpTest, ProgressShowsThreeToSevenAndStaysUntilIdle) {
@@ -107,8 +107,9 @@ TEST_F(StartUpTest, ProgressShowsThreeToSevenAndStaysUntilIdle) {
     ASSERT_EQ(dialog.steps.size(), std::size(shown));
     for (size_t i = 0; i < std::size(shown); ++i) {
         EXPECT_EQ(dialog.steps[i].value, shown[i].value);
-        EXPECT_TRUE(dialog.steps[i].PaintedAs(shown[i].message, static_cast<int>(i)))
-            << "value " << shown[i].value << " not painted whole before load " << i + 1;
+        const int firstLoadsDone = (1 << i) - 1;
+        EXPECT_TRUE(dialog.steps[i].PaintedAs(shown[i].message, firstLoadsDone))
+            << "value " << shown[i].value << " not painted whole after the first " << i << " loads alone";
         EXPECT_FALSE(dialog.steps[i].hidden);
     }
 

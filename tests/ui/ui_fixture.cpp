@@ -1,21 +1,15 @@
 // The window-test fixture: a working directory with small data files and the real start-up.
 #include "ui_fixture.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
-#include "hotspot_reader.h"
 #include "image_panels.h"
 #include "main_app.h"
 #include "main_frame.h"
-#include "scramble_key.h"
 #include "search_panel.h"
 #include "tables.h"
 
@@ -73,17 +67,12 @@ void InstallTestHooks() {
 }
 
 void UiTest::SetUp() {
-    ResetStore();
+    DataDirTest::SetUp();
     ShownDialogs().clear();
     LoggedMessages().clear();
     TheMainFrame = nullptr;
     HeaderBitmap = nullptr;
     BrandBitmap = nullptr;
-    m_oldDir = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "ardenlo-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-    std::filesystem::current_path(m_dir);
 
     WriteFile("providers.txt", "2|providers|\r\n7|FastNet|\r\n8|AirZone|\r\n");
     WriteFile("location_types.txt", "2|types|\r\n3|Cafe|\r\n4|Hotel|\r\n");
@@ -105,22 +94,7 @@ void UiTest::TearDown() {
     TheMainFrame = nullptr;
     Flush();
     m_locale.reset();
-    std::filesystem::current_path(m_oldDir);
-    std::filesystem::remove_all(m_dir);
-    ResetStore();
-}
-
-void UiTest::WriteFile(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path path = m_dir / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void UiTest::WriteHotspots(const std::string& plainText) {
-    std::string bytes = plainText;
-    UnscrambleBuffer(bytes.data(), DefaultScrambleKey, static_cast<long>(bytes.size()));
-    WriteFile("hotspots.txt", bytes);
+    DataDirTest::TearDown();
 }
 
 void UiTest::CopyIn(const std::filesystem::path& from, const std::string& name) {

@@ -12,6 +12,8 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include "scratch_dir.h"
+
 class Corvana;
 
 struct ShownDialog {
@@ -27,15 +29,11 @@ void InstallTestHooks();
 std::vector<ShownDialog>& ShownDialogs();
 std::vector<wxString>& LoggedMessages();
 
-class UiTest : public ::testing::Test {
+class UiTest : public DataDirTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes bytes unchanged into the fixture directory (creating sub-directories).
-    void WriteFile(const std::string& name, const std::string& bytes);
-    // Writes the hotspot database, scrambled, from its plain text.
-    void WriteHotspots(const std::string& plainText);
     void CopyIn(const std::filesystem::path& from, const std::string& name);
     void Remove(const std::string& name);
 
@@ -46,8 +44,6 @@ protected:
 
     Corvana* Panel() const;
 
-    std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
     std::unique_ptr<wxLocale> m_locale;
 };
 

@@ -36,6 +36,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "data_text.h"
 #include "filter_choice.h"
 #include "find_search.h"
 #include "main_app.h"
@@ -166,7 +167,7 @@ void Click(Corvana* panel, const char* gridName, const char* dialogName) {
 // postal radius search.
 wxString PostalCentre() {
     for (const LocationRecord& record : AllLocations.records) {
-        if (std::string_view(record.countryId) == "1" && *record.postalCode != '\0') return Latin1(record.postalCode);
+        if (std::string_view(record.countryId) == "1" && *record.postalCode != '\0') return FromData(record.postalCode);
     }
     return "";
 }

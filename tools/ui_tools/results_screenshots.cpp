@@ -13,7 +13,9 @@
 #include <wx/grid.h>
 #include <wx/utils.h>
 
+#include "data_text.h"
 #include "filter_choice.h"
+#include "main_app.h"
 #include "main_frame.h"
 #include "results_page.h"
 #include "search_panel.h"
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
     LoadStore();
     TheMainFrame = new MainFrame();
     // The status line as the program's start-up writes it.
-    TheMainFrame->SetStatusText(wxString::Format("Locations/Hotspots last updated %s", Latin1(DataDateText)), 0);
+    TheMainFrame->SetStatusText(LastUpdatedLine(), 0);
     TheMainFrame->SetPosition(wxPoint(0, 0));
     TheMainFrame->Show();
     Drain(300);
@@ -105,11 +107,11 @@ int main(int argc, char** argv) {
     bool chosen = true;
     for (int i = 0; i < CountryTable.count; ++i)
         if (std::string_view(CountryTable.entries[i].id) == city->countryId)
-            chosen = Choose(panel, CountryChoiceId, Latin1(CountryTable.entries[i].name)) && chosen;
+            chosen = Choose(panel, CountryChoiceId, FromData(CountryTable.entries[i].name)) && chosen;
     for (int i = 0; i < StateTable.count; ++i)
         if (std::string_view(StateTable.entries[i].id) == city->stateId)
-            chosen = Choose(panel, StateChoiceId, Latin1(StateTable.entries[i].name)) && chosen;
-    chosen = Choose(panel, CityChoiceId, Latin1(city->name)) && chosen;
+            chosen = Choose(panel, StateChoiceId, FromData(StateTable.entries[i].name)) && chosen;
+    chosen = Choose(panel, CityChoiceId, FromData(city->name)) && chosen;
     if (!chosen) std::fprintf(stderr, "could not choose the city %s\n", city->name);
 
     Press(panel);

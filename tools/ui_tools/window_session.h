@@ -58,5 +58,3 @@ private:
     std::unique_ptr<wxEventLoopActivator> m_activator;
     AnswerDialogs m_dialogs;
 };
-
-inline wxString Latin1(Text text) { return wxString(text, wxConvISO8859_1); }

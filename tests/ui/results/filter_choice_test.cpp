@@ -60,8 +60,8 @@ TEST_F(FilterChoiceTest, BulkAndPlainFillAlike) {
     plain->SetFill(FilterChoice::Fill::Plain);
     ASSERT_EQ(bulk->GetFill(), FilterChoice::Fill::Bulk);
     const std::vector<FilterChoice::Item> data = {
-        {"   ", "1000000"}, {"Caf\xe9 Cr\xe8me", "7"}, {"Barnes & Noble", "8"},
-        {"", "9"},          {"Line\nbreak", "10"},     {"\xff\xa0\x80", "11"},
+        {BlankChoiceText, AnyId}, {"Caf\xe9 Cr\xe8me", "7"}, {"Barnes & Noble", "8"}, {"", "9"},
+        {"Line\nbreak", "10"},    {"\xff\xa0\x80", "11"},
     };
     std::vector<std::string> texts;
     const std::vector<FilterChoice::Item> many = Numbered(texts, 3000);

@@ -2,11 +2,8 @@
 // many thousands of lines. Where a test shows that a cost does not grow with the data, it compares
 // the hostile case with an ordinary case of the same size, by a ratio generous enough for a loaded
 // machine, never by an absolute time.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <gtk/gtk.h>
 #include <string>
@@ -24,13 +21,13 @@
 #include "main_frame.h"
 #include "results_fixture.h"
 #include "results_page.h"
+#include "scratch_dir.h"
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"
 #include "window_ids.h"
 
 namespace {
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
@@ -53,29 +50,19 @@ double Least(const std::function<double()>& run, double enough = 0, int runs = 3
     return least;
 }
 
-class HostileDataTest : public ::testing::Test {
+class HostileDataTest : public DataDirTest {
 protected:
     void SetUp() override {
-        ResetStore();
-        m_oldDir = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "ardenlo-hostile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        DataDirTest::SetUp();
         shapes::WriteDataSet(m_dir);
-        fs::current_path(m_dir);
         m_dialogs.Register();
     }
 
     void TearDown() override {
         Close();
         m_dialogs.Unregister();
-        fs::current_path(m_oldDir);
-        fs::remove_all(m_dir);
-        ResetStore();
+        DataDirTest::TearDown();
     }
-
-    void Write(const char* name, const std::string& bytes) { shapes::WriteBytes(m_dir / name, bytes); }
-    void WriteHotspots(const std::string& plain) { shapes::WriteScrambledHotspots(m_dir / "hotspots.txt", plain); }
 
     // Loads the data files and opens the main window; the milliseconds until it has painted.
     double Open() {
@@ -121,7 +108,6 @@ protected:
         return MsSince(start);
     }
 
-    fs::path m_dir, m_oldDir;
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
@@ -131,12 +117,12 @@ protected:
 // cities, which no choice lists at start-up: a choice fills in time linear in its entries.
 TEST_F(HostileDataTest, LongProviderListFillsInLinearTime) {
     constexpr int Entries = 20000;
-    Write("cities.txt", shapes::CityTable(Entries, "1", "1"));
+    WriteFile("cities.txt", shapes::CityTable(Entries, "1", "1"));
     const double ordinary = Least([&] { return Open(); });
     ASSERT_EQ(m_panel->m_providerChoice->GetCount(), 21u);
 
-    Write("cities.txt", shapes::CityTable(50, "1", "1"));
-    Write("providers.txt", shapes::TwoWordTable(Entries));
+    WriteFile("cities.txt", shapes::CityTable(50, "1", "1"));
+    WriteFile("providers.txt", shapes::TwoWordTable(Entries));
     const double hostile = Least([&] { return Open(); }, 4 * ordinary);
     EXPECT_LT(hostile, 4 * ordinary) << "ordinary " << ordinary << " ms";
 
@@ -147,7 +133,7 @@ TEST_F(HostileDataTest, LongProviderListFillsInLinearTime) {
     EXPECT_EQ(providers->GetSelection(), wxNOT_FOUND);
 
     // Choosing a state of as many cities lists them all, blank first.
-    Write("cities.txt", shapes::CityTable(Entries, "2", "1"));
+    WriteFile("cities.txt", shapes::CityTable(Entries, "2", "1"));
     Open();
     FilterChoice* states = m_panel->m_stateChoice;
     states->SetSelection(states->FindString("Missouri"));

@@ -1,12 +1,8 @@
 // The small data set and main window behind the results-page tests.
 #include "results_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -22,22 +18,15 @@
 
 #include "../progress_watch.h"
 #include "../read_screen.h"
-#include "hotspot_reader.h"
 #include "main_frame.h"
 #include "name_indexes.h"
 #include "results_page.h"
-#include "scramble_key.h"
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"
 #include "window_ids.h"
 
 namespace {
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 const char* const BostonMap = "?mlat=42.35&mlon=-71.06#map=17/42.35/-71.06";
 
 // id|name|type|certified|address|detail|city|state|country|postal|map|provider|pricing|ssid|payment|connection
@@ -63,7 +52,7 @@ const char* const HotspotLines[] = {
 };
 }  // namespace
 
-void WriteFixtureData(const std::filesystem::path& dir, int extraLocations) {
+void WriteFixtureData(const ScratchDir& dir, int extraLocations) {
     std::string hotspots = std::to_string(18 + extraLocations) + "|December 2026|\r\n";
     for (std::string line : HotspotLines) {
         line.replace(line.find("MAP"), 3, BostonMap);
@@ -73,19 +62,18 @@ void WriteFixtureData(const std::filesystem::path& dir, int extraLocations) {
         const std::string n = std::to_string(i);
         hotspots += "X" + n + "|Extra " + n + "|3|1|" + n + " Extra St||301|40|1|02199|MAP|7|Free|x|2|2|\r\n";
     }
-    UnscrambleBuffer(hotspots.data(), DefaultScrambleKey, static_cast<long>(hotspots.size()));
-    WriteBytes(dir / "hotspots.txt", hotspots);
-    WriteBytes(dir / "providers.txt", "3|Providers\r\n7|Aero Net\r\n8|Bay Wave\r\n9|Civic Air\r\n");
-    WriteBytes(dir / "location_types.txt", "3|Types\r\n3|Cafe\r\n4|Hotel\r\n5|Airport\r\n");
-    WriteBytes(dir / "countries.txt", "2|Countries\r\n1|United States (US)\r\n2|Canada (CA)\r\n");
-    WriteBytes(dir / "states.txt", "3|States\r\n40|1|Massachusetts\r\n41|1|New York\r\n50|2|Ontario\r\n");
-    WriteBytes(dir / "cities.txt",
-               "4|Cities\r\n301|40|1|Boston\r\n302|40|1|Cambridge\r\n303|41|1|New York City\r\n401|50|2|Ottawa\r\n");
-    WriteBytes(dir / "distancecityctr.txt",
-               "301,B05,0.4\r\n301,B01,2.5\r\n301,ZZZ,1\r\n301,B03,4.9\r\n301,B02,5\r\n"
-               "301,B04,5.01\r\n303,N02,1\r\n");
-    WriteBytes(dir / "distancezipctr.txt", "1,02134,B08,0.2\r\n1,02134,B05,3\r\n2,K1A 0B1,O01,0\r\n");
-    WriteBytes(dir / "distancestatectr.txt", "41,N01,3\r\n41,N02,7\r\n40,B12,1\r\n");
+    dir.WriteHotspots(hotspots);
+    dir.Write("providers.txt", "3|Providers\r\n7|Aero Net\r\n8|Bay Wave\r\n9|Civic Air\r\n");
+    dir.Write("location_types.txt", "3|Types\r\n3|Cafe\r\n4|Hotel\r\n5|Airport\r\n");
+    dir.Write("countries.txt", "2|Countries\r\n1|United States (US)\r\n2|Canada (CA)\r\n");
+    dir.Write("states.txt", "3|States\r\n40|1|Massachusetts\r\n41|1|New York\r\n50|2|Ontario\r\n");
+    dir.Write("cities.txt",
+              "4|Cities\r\n301|40|1|Boston\r\n302|40|1|Cambridge\r\n303|41|1|New York City\r\n401|50|2|Ottawa\r\n");
+    dir.Write("distancecityctr.txt",
+              "301,B05,0.4\r\n301,B01,2.5\r\n301,ZZZ,1\r\n301,B03,4.9\r\n301,B02,5\r\n"
+              "301,B04,5.01\r\n303,N02,1\r\n");
+    dir.Write("distancezipctr.txt", "1,02134,B08,0.2\r\n1,02134,B05,3\r\n2,K1A 0B1,O01,0\r\n");
+    dir.Write("distancestatectr.txt", "41,N01,3\r\n41,N02,7\r\n40,B12,1\r\n");
 }
 
 int DialogRecorder::Enter(wxDialog* dialog) {
@@ -131,13 +119,8 @@ double ContrastRatio(const wxColour& a, const wxColour& b) {
 }
 
 void ResultsTest::SetUp() {
-    ResetStore();
-    m_oldDir = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "ardenlo-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-    WriteFixtureData(m_dir);
-    std::filesystem::current_path(m_dir);
+    DataDirTest::SetUp();
+    WriteFixtureData(*m_scratch);
     LoadStore();
     m_dialogs.Register();
     TheMainFrame = new MainFrame();
@@ -152,9 +135,7 @@ void ResultsTest::TearDown() {
     if (m_frame != nullptr) m_frame->Destroy();
     TheMainFrame = nullptr;
     Settle(10);
-    std::filesystem::current_path(m_oldDir);
-    std::filesystem::remove_all(m_dir);
-    ResetStore();
+    DataDirTest::TearDown();
 }
 
 void ResultsTest::Choose(wxWindowID choiceId, const wxString& text) {
@@ -217,7 +198,7 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
 }
 
 void ResultsTest::ReloadWithExtraLocations(int extraLocations) {
-    WriteFixtureData(m_dir, extraLocations);
+    WriteFixtureData(*m_scratch, extraLocations);
     ResetStore();
     LoadStore();
     // What the panel did when it was built.

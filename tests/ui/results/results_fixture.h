@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "main_frame.h"
+#include "scratch_dir.h"
 
 class Corvana;
 
@@ -50,7 +51,7 @@ wxImage ScreenShot(wxWindow* window, const wxRect& area);
 // The contrast ratio of two colours as the web's accessibility guidelines measure it (1 to 21).
 double ContrastRatio(const wxColour& a, const wxColour& b);
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public DataDirTest {
 public:
     void SetUp() override;
     void TearDown() override;
@@ -80,10 +81,8 @@ protected:
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
-    std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
 };
 
 // Writes the data set's files into dir; with extra locations, that many more cafes in Boston
 // (02199), named "Extra" and their number.
-void WriteFixtureData(const std::filesystem::path& dir, int extraLocations = 0);
+void WriteFixtureData(const ScratchDir& dir, int extraLocations = 0);
