@@ -17,12 +17,6 @@ const char* SearchMessageText(SearchMessage message) {
     return "";
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    return text;
-}
-
 std::vector<FilterStep> FilterSteps(const SearchCriteria& criteria) {
     std::vector<FilterStep> steps;
     // Only the most specific of city, state and country narrows the search.

@@ -78,9 +78,6 @@ enum class CentreKind { None, PostalCode, City, State, CountryRequired };
 // Which centre a radius search takes with these criteria (the radius itself is not looked at).
 CentreKind RadiusCentre(const SearchCriteria& criteria);
 
-// Removes ASCII white space from both ends, as the controls' texts are trimmed.
-std::string_view TrimBlanks(std::string_view text);
-
 struct SearchOutcome {
     SearchMode mode = SearchMode::Filter;
     bool found = false;      // the result set holds at least one record

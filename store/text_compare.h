@@ -2,12 +2,28 @@
 // case-insensitive text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // ASCII white space: what the readings skip and the searches and the table reader trim, never a
 // Latin-1 byte above 127.
 constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A text as a C string reads it: up to its first NUL.
+inline std::string_view KeyText(std::string_view key) {
+    if (key.empty()) return key;
+    const void* nul = std::memchr(key.data(), '\0', key.size());
+    return nul == nullptr ? key : key.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - key.data()));
+}
+
+// The text without the blanks at either end, as the table reader and the controls' texts trim.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    return text;
+}
 
 // The text as a whole number: leading white space, an optional sign, then decimal digits up to
 // the first other character; 0 when there are none. Saturates instead of overflowing.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "big_allocator.h"
+#include "text_compare.h"
 #include "text_pool.h"
 
 // Byte-for-byte equality of two short texts, without a library call per line of a big file.
@@ -20,13 +21,6 @@ inline bool SameText(Text a, Text b) {
         ++b;
     }
     return *a == *b;
-}
-
-// A key as a text reads it: up to its first NUL.
-inline std::string_view KeyText(std::string_view key) {
-    if (key.empty()) return key;
-    const void* nul = std::memchr(key.data(), '\0', key.size());
-    return nul == nullptr ? key : key.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - key.data()));
 }
 
 // A stored text equals key (which holds no NUL), byte for byte.

@@ -4,10 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "text_compare.h"
 
@@ -22,18 +20,17 @@ public:
     const char* ReadWord() {
         const Span word = NextSpan();
         if (word.start == word.stop) return EmptyWord();
-        const auto [first, end] = TrimmedRange(word.start, word.stop);
-        *const_cast<char*>(end) = '\0';  // the byte that ended the word, or the spare byte after the input
-        return first;
+        const std::string_view text =
+            TrimBlanks(std::string_view(word.start, static_cast<size_t>(word.stop - word.start)));
+        // The byte that ended the word, or the spare byte after the input.
+        const_cast<char*>(text.data())[text.size()] = '\0';
+        return text.data();
     }
 
     // The text that ReadWord makes of the word [start, stop), leaving the buffer as it is: trimmed,
     // and ending at a NUL inside it.
     static std::string_view TextOf(const char* start, const char* stop) {
-        const auto [first, end] = TrimmedRange(start, stop);
-        const auto length = static_cast<size_t>(end - first);
-        const void* nul = length == 0 ? nullptr : std::memchr(first, '\0', length);
-        return {first, nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - first)};
+        return KeyText(TrimBlanks(std::string_view(start, static_cast<size_t>(stop - start))));
     }
 
     // True only once a read has run into the end of the input: the line break after a file's
@@ -43,15 +40,8 @@ public:
 private:
     static constexpr size_t BlockSize = 64;
 
-    // The bytes that trimming removes: ASCII white space, the one blank test of the store.
-    static bool IsTrimmed(unsigned char c) { return IsBlank(static_cast<char>(c)); }
     bool Divides(char c) const { return c == m_separator || c == '\r' || c == '\n'; }
 
-    static std::pair<const char*, const char*> TrimmedRange(const char* start, const char* stop) {
-        while (stop > start && IsTrimmed(static_cast<unsigned char>(stop[-1]))) --stop;
-        while (start < stop && IsTrimmed(static_cast<unsigned char>(*start))) ++start;
-        return {start, stop};
-    }
     static const char* EmptyWord();
 
     // The bytes of one word as they stand, before trimming; start == stop when the input has

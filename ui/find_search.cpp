@@ -181,6 +181,15 @@ bool PrepareSearchStep(Corvana& panel, size_t work) {
            BuildLocationIndexStep(work);
 }
 
+namespace {
+// The location grid shows the result set as it now stands, its columns sized for it.
+void ShowLocationRows(Corvana& panel) {
+    panel.m_locationTable->SyncView();
+    AutoSizeLocationColumns(panel);
+    panel.m_locationGrid->ForceRefresh();
+}
+}  // namespace
+
 void AutoSizeLocationColumns(Corvana& panel) {
     wxGrid* grid = panel.m_locationGrid;
     const int rows = std::min(SearchResults.count, grid->GetNumberRows());
@@ -257,11 +266,7 @@ public:
     void StepDone() override { m_panel.m_locationTable->SyncView(); }
 
     void SearchEnded(SearchMode mode) override {
-        if (mode == SearchMode::Filter) {
-            m_panel.m_locationTable->SyncView();
-            AutoSizeLocationColumns(m_panel);
-            m_panel.m_locationGrid->ForceRefresh();
-        }
+        if (mode == SearchMode::Filter) ShowLocationRows(m_panel);
         CloseDialog();
     }
 
@@ -343,11 +348,7 @@ void ShowOutcome(Corvana& panel, const SearchOutcome& outcome) {
                 return;
             }
             break;
-        case SearchMode::Radius:
-            panel.m_locationTable->SyncView();
-            AutoSizeLocationColumns(panel);
-            panel.m_locationGrid->ForceRefresh();
-            break;
+        case SearchMode::Radius: ShowLocationRows(panel); break;
     }
     panel.m_locationGrid->EnableEditing(false);
     panel.m_locationGrid->SelectRow(0, false);
