@@ -8,11 +8,14 @@
 #include "tables.h"
 #include "text_compare.h"
 
+// Marks a text that the window passes through the message catalog, so that the catalog check finds it.
+#define CATALOG_TEXT(text) text
+
 const char* SearchMessageText(SearchMessage message) {
     switch (message) {
-        case SearchMessage::GatheringResults: return "Gathering results...";
-        case SearchMessage::GatheringRadiusResults: return "Gathering results for radius search...";
-        case SearchMessage::LoadingMappingData: return "Loading mapping data...please be patient";
+        case SearchMessage::GatheringResults: return CATALOG_TEXT("Gathering results...");
+        case SearchMessage::GatheringRadiusResults: return CATALOG_TEXT("Gathering results for radius search...");
+        case SearchMessage::LoadingMappingData: return CATALOG_TEXT("Loading mapping data...please be patient");
     }
     return "";
 }

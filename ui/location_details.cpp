@@ -5,10 +5,10 @@
 
 #include "browser_launch.h"
 #include "data_text.h"
-#include "find_search.h"
 #include "grid_tables.h"
 #include "labels.h"
 #include "results_page.h"
+#include "search_display.h"
 #include "search_panel.h"
 
 namespace {

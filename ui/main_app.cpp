@@ -1,6 +1,8 @@
 // Start-up of the program: the file checks, the locale and catalog, the loading and the main window.
 #include "main_app.h"
 
+#include <array>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -31,6 +33,23 @@ public:
         return wxFileTranslationsLoader::LoadCatalog(domain, lang);
     }
 };
+
+// What the progress dialog shows after each load of StartUpLoads: how far it moves and the message
+// then (before translation); no message: the dialog is not updated. The progress reaches 7 of the
+// dialog's 10 before the hotspot database, the longest load, and never its end, so the dialog never
+// hides itself.
+struct LoadProgress {
+    int step;
+    const char* message;
+};
+constexpr std::array<LoadProgress, StartUpLoads.size()> StartUpProgress = {{
+    {3, wxTRANSLATE("Initializing app...")},
+    {1, wxTRANSLATE("Initializing app...")},
+    {1, wxTRANSLATE("Initializing app...")},
+    {1, wxTRANSLATE("Initializing app...")},
+    {1, wxTRANSLATE("Loading hotspot data...")},
+    {0, nullptr},
+}};
 
 bool AllFilesPresent() {
     for (const char* name : RequiredFiles) {
@@ -70,11 +89,12 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
     int progress = 0;
     auto* dialog =
         new ProgressDialog(_("Ardenlo"), _("Initializing app..."), 10, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    for (const StartUpLoad& step : StartUpLoads) {
-        step.load();
-        if (step.progressMessage == nullptr) continue;
-        progress += step.progressStep;
-        dialog->Update(progress, wxGetTranslation(step.progressMessage));
+    for (size_t i = 0; i < StartUpLoads.size(); ++i) {
+        StartUpLoads[i].load();
+        const LoadProgress& shown = StartUpProgress[i];
+        if (shown.message == nullptr) continue;
+        progress += shown.step;
+        dialog->Update(progress, wxGetTranslation(shown.message));
     }
     // Deleted at the first idle time, once the main window is up.
     dialog->Destroy();

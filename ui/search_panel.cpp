@@ -15,8 +15,8 @@
 #include <wx/textctrl.h>
 
 #include "filter_choice.h"
-#include "find_search.h"
 #include "image_panels.h"
+#include "search_preparation.h"
 #include "window_ids.h"
 
 #ifdef __WXGTK__

@@ -38,11 +38,11 @@
 
 #include "data_text.h"
 #include "filter_choice.h"
-#include "find_search.h"
 #include "main_app.h"
 #include "main_frame.h"
 #include "results_page.h"
 #include "search_panel.h"
+#include "search_preparation.h"
 #include "tables.h"
 #include "window_ids.h"
 #include "window_session.h"

@@ -4,11 +4,11 @@
 #include <wx/stattext.h>
 
 #include "failing_allocations.h"
-#include "find_search.h"
 #include "labels.h"
 #include "result_set.h"
 #include "results_fixture.h"
 #include "results_page.h"
+#include "search_display.h"
 #include "search_panel.h"
 #include "window_ids.h"
 

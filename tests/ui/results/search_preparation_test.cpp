@@ -1,5 +1,7 @@
 // The one-time preparation in idle time: a click at any point of it shows what a click without it
 // shows, it starts again after a load, it waits while a search runs, and it survives running short.
+#include "search_preparation.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,11 +11,11 @@
 #include <wx/grid.h>
 
 #include "failing_allocations.h"
-#include "find_search.h"
 #include "name_indexes.h"
 #include "result_set.h"
 #include "results_fixture.h"
 #include "results_page.h"
+#include "search_display.h"
 #include "search_panel.h"
 #include "store_load.h"
 #include "tables.h"

@@ -1,16 +1,9 @@
-// What the "Find Locations" button adds to a search run: the progress dialog, the disabled window and the display.
+// The one-time work that makes the first search as fast as later ones, done in idle time.
 #pragma once
 
 #include <cstddef>
 
 class Corvana;
-
-// Auto-sizes columns 0 to 3 of the location grid over the current result set as
-// wxGrid::AutoSizeColumn(col, true) would, without measuring every row.
-void AutoSizeLocationColumns(Corvana& panel);
-
-// True from the creation of a search's progress dialog until its results are on screen.
-bool SearchRunning();
 
 // The one-time work that makes the first search as fast as later ones (the sort keys, the width
 // bounds of the location grid's texts, the location index of the radius searches), done while
