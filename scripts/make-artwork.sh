@@ -66,8 +66,6 @@ convert -size 48x48 xc:none -fill '#0b3d91' -draw 'roundrectangle 1,1 46,46 9,9'
 convert "$work/cobrand.png" "xpm:$out/cobrand.xpm"
 # The icon is compiled in: give it a constant array under the name that wxICON expects.
 sed -i -E 's/^static (const )?char \*[A-Za-z0-9_]*\[\]/static const char *cobrand_xpm[]/' "$out/cobrand.xpm"
-# Windows takes the same picture as an icon resource.
-convert "$work/cobrand.png" -colors 255 "$out/cobrand.ico"
 
 for f in header empower cobrand; do
     identify -format "%f: %wx%h, %k colours\n" "$work/$f.png"

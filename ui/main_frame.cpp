@@ -6,12 +6,9 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
-#include "search_panel.h"
-
-#ifndef __WXMSW__
 #include "cobrand.xpm"
+#include "search_panel.h"
 #include "window_ids.h"
-#endif
 
 MainFrame* TheMainFrame = nullptr;
 
@@ -20,11 +17,11 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
-    // On Windows the system menu brings the close box; GTK tells the window manager which
-    // functions the window has, and without the close box's own flag the title bar has none.
+    // GTK tells the window manager which functions the window has, and without the close box's own
+    // flag the title bar has none.
     : wxFrame(nullptr, wxID_ANY, _("Ardenlo"), wxDefaultPosition, wxSize(550, 450),
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX, "frame") {
-    // The "cobrand" icon: a resource on Windows, compiled in elsewhere.
+    // The "cobrand" icon, compiled in.
     SetIcon(wxICON(cobrand));
 
     auto* fileMenu = new wxMenu(0L);
