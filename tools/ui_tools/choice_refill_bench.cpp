@@ -115,6 +115,8 @@ double TimeOpening(FilterChoice* choice, int* height) {
     *height = gtk_widget_get_allocated_height(gtk_widget_get_toplevel(GTK_WIDGET(list)));
     g_signal_handler_disconnect(list, handler);
     gtk_combo_box_popdown(GTK_COMBO_BOX(choice->GetHandle()));
+    // The display's answers to the closing (the grab given up) come in before the next opening.
+    gdk_display_sync(gtk_widget_get_display(choice->GetHandle()));
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     return ms;
 }
@@ -128,6 +130,10 @@ int TimeOpenings(wxPanel* panel, const std::vector<int>& sizes) {
         auto* choice = new FilterChoice(panel, wxID_ANY, wxPoint(20, 300), wxSize(299, -1), 0, nullptr, 0);
         choice->AppendAll(made.items);
         choice->SetSelection(n / 2);
+        // GTK places the list by the control, which must be laid out and shown first.
+        GtkWidget* control = choice->GetHandle();
+        while (!gtk_widget_get_mapped(control) || gtk_widget_get_allocated_height(control) <= 1)
+            gtk_main_iteration_do(TRUE);
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
         int firstHeight = 0, secondHeight = 0;
         const double first = TimeOpening(choice, &firstHeight);
