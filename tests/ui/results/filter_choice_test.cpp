@@ -13,6 +13,7 @@
 
 #include <wx/choice.h>
 
+#include "../pointer.h"
 #include "results_fixture.h"
 #include "search_panel.h"
 #include "window_ids.h"
@@ -181,39 +182,6 @@ bool WaitFor(const std::function<bool()>& holds) {
     return true;
 }
 
-void FindToggleButton(GtkWidget* widget, gpointer found) {
-    if (GTK_IS_TOGGLE_BUTTON(widget)) {
-        *static_cast<GtkWidget**>(found) = widget;
-    } else if (GTK_IS_CONTAINER(widget)) {
-        gtk_container_forall(GTK_CONTAINER(widget), FindToggleButton, found);
-    }
-}
-
-// Presses and releases the first pointer button on the choice's button, through GTK's own event
-// handling as the pointer's events go on X11 and on Wayland alike.
-void Click(wxWindow* choice) {
-    GtkWidget* button = nullptr;
-    gtk_container_forall(GTK_CONTAINER(choice->GetHandle()), FindToggleButton, &button);
-    ASSERT_NE(button, nullptr);
-    GdkWindow* window = gtk_button_get_event_window(GTK_BUTTON(button));
-    GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
-    event->button.window = GDK_WINDOW(g_object_ref(window));
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.button = GDK_BUTTON_PRIMARY;
-    event->button.x = gdk_window_get_width(window) / 2.0;
-    event->button.y = gdk_window_get_height(window) / 2.0;
-    int rootX = 0, rootY = 0;
-    gdk_window_get_root_coords(window, static_cast<int>(event->button.x), static_cast<int>(event->button.y), &rootX,
-                               &rootY);
-    event->button.x_root = rootX;
-    event->button.y_root = rootY;
-    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    gtk_main_do_event(event);
-    event->type = GDK_BUTTON_RELEASE;
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-}
-
 // What the opened drop-down list shows, and where, in the coordinates that GTK places it in: the
 // screen's on X11; on Wayland, where a window does not know its place, the window's, and the
 // monitor as if the window's corner were the screen's.
@@ -264,7 +232,7 @@ Opened Measure(wxWindow* choice) {
     return seen;
 }
 
-// Clicks the choice and waits until its list is shown, laid out and drawn with the selected row
+// Clicks the choice as a user does and waits until its list is shown, laid out and drawn with the selected row
 // in sight; then reads it and closes it.
 Opened OpenAndMeasure(wxWindow* choice) {
     GtkTreeView* list = PopupList(choice);
@@ -275,7 +243,9 @@ Opened OpenAndMeasure(wxWindow* choice) {
                                                 return FALSE;
                                             }),
                                             &drawn);
-    Click(choice);
+    Pointer pointer;
+    pointer.MoveTo(choice, wxPoint(choice->GetClientSize().x / 2, choice->GetClientSize().y / 2));
+    pointer.Click();
     const bool settled = WaitFor([&] {
         return drawn && gtk_widget_get_mapped(popup) &&
                gtk_widget_get_allocated_height(popup) == gdk_window_get_height(gtk_widget_get_window(popup)) &&
