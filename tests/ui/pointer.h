@@ -75,23 +75,21 @@ private:
         GdkDevice* device = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
         GdkEvent* event = gdk_event_new(type);
         const guint held = m_button == 0 ? 0 : GDK_BUTTON1_MASK << (m_button - 1);
+        // Motion and button events carry the same place and state under the same names.
+        const auto place = [&](auto& fields) {
+            fields.window = GDK_WINDOW(g_object_ref(m_target));
+            fields.time = GDK_CURRENT_TIME;
+            fields.x = m_screen.x - rootX;
+            fields.y = m_screen.y - rootY;
+            fields.x_root = m_screen.x;
+            fields.y_root = m_screen.y;
+            fields.state = held;
+        };
         if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(m_target));
-            event->motion.time = GDK_CURRENT_TIME;
-            event->motion.x = m_screen.x - rootX;
-            event->motion.y = m_screen.y - rootY;
-            event->motion.x_root = m_screen.x;
-            event->motion.y_root = m_screen.y;
-            event->motion.state = held;
+            place(event->motion);
         } else {
-            event->button.window = GDK_WINDOW(g_object_ref(m_target));
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = m_screen.x - rootX;
-            event->button.y = m_screen.y - rootY;
-            event->button.x_root = m_screen.x;
-            event->button.y_root = m_screen.y;
+            place(event->button);
             event->button.button = static_cast<guint>(button);
-            event->button.state = held;
         }
         gdk_event_set_device(event, device);
         gdk_event_set_source_device(event, device);

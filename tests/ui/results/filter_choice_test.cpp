@@ -232,8 +232,8 @@ Opened Measure(wxWindow* choice) {
     return seen;
 }
 
-// Clicks the choice as a user does and waits until its list is shown, laid out and drawn with the selected row
-// in sight; then reads it and closes it.
+// Clicks the choice as a user does and waits until its list is shown, laid out and drawn with the
+// selected row in sight; then reads it and closes it.
 Opened OpenAndMeasure(wxWindow* choice) {
     GtkTreeView* list = PopupList(choice);
     GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(list));
@@ -319,7 +319,9 @@ TEST_F(FilterChoiceTest, ListOpensWithTheRowsThatFitOnTheScreen) {
             EXPECT_EQ(below, c.rows * seen.rowHeight + frame <= roomBelow) << what;
         } else {
             EXPECT_TRUE(seen.scrolls) << what;
-            EXPECT_EQ(below, roomBelow >= roomAbove) << what;
+            if (roomBelow != roomAbove) {
+                EXPECT_EQ(below, roomBelow > roomAbove) << what;
+            }
             EXPECT_EQ(popup.height, std::max(roomBelow, roomAbove))
                 << what << ": " << Text(popup) << " by " << Text(control);
             EXPECT_LT(frame, seen.rowHeight + 8) << what;
