@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config gettext libgtest-dev libwxgtk3.2-dev libgtk-3-dev
-          xvfb xauth xdotool x11-apps imagemagick python3 locales clang-format-14
+          xvfb xauth xdotool x11-apps weston imagemagick python3 locales clang-format-14
           clang-14 libclang-rt-14-dev llvm-14)
 
 missing=()

@@ -3,6 +3,7 @@
 #include "filter_choice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <wx/arrstr.h>
@@ -11,6 +12,9 @@
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 #endif
 
 #ifdef __WXGTK__
@@ -57,31 +61,6 @@ void UseFixedRowHeight(GtkTreeView* list, bool fixed) {
     }
 }
 
-// Whether the drop-down list shows its cursor row; GTK lays the popup out over a few frames, and
-// a scroll made before the last of them may leave the row just out of sight.
-bool ShowsCursor(GtkTreeView* list, GtkTreePath* cursor) {
-    GtkTreePath* from = nullptr;
-    GtkTreePath* to = nullptr;
-    if (!gtk_tree_view_get_visible_range(list, &from, &to)) return false;
-    const bool shows = gtk_tree_path_compare(from, cursor) <= 0 && gtk_tree_path_compare(cursor, to) <= 0;
-    gtk_tree_path_free(from);
-    gtk_tree_path_free(to);
-    return shows;
-}
-
-// Centres the selected row, again at each of the next frames until the popup shows it.
-gboolean ScrollToCursor(gpointer data) {
-    auto* list = GTK_TREE_VIEW(data);
-    GtkTreePath* cursor = nullptr;
-    gtk_tree_view_get_cursor(list, &cursor, nullptr);
-    if (cursor == nullptr) return G_SOURCE_REMOVE;
-    const bool shown = gtk_widget_get_mapped(GTK_WIDGET(list)) && ShowsCursor(list, cursor);
-    if (!shown) gtk_tree_view_scroll_to_cell(list, cursor, nullptr, TRUE, 0.5f, 0.0f);
-    gtk_tree_path_free(cursor);
-    auto* tries = static_cast<int*>(g_object_get_data(G_OBJECT(list), "ardenlo-scroll-tries"));
-    return shown || tries == nullptr || --*tries <= 0 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-}
-
 void Latin1ToUtf8(const char* text, std::string& out) {
     out.clear();
     for (const char* p = text; *p != '\0'; ++p) {
@@ -95,13 +74,15 @@ void Latin1ToUtf8(const char* text, std::string& out) {
     }
 }
 
-// GTK sizes the drop-down list for its first showing before the list view has measured its rows:
-// the popup gets no scroll bar and then grows to hold all rows, past the screen for a long list,
-// and past 32,767 pixels (some 1,400 rows) past what X draws, which ends the program. A list
-// taller than the screen keeps its scroll bar from the start; whenever the rows need more room than
-// there is below the control, the popup takes the room below or above, whichever is larger.
+// GTK sizes the drop-down list each time it opens, from what the list's scroller asks for: with the
+// scroll bar taken away, all rows that the list view has measured, which before its first showing
+// are none. The list then grows to all rows once shown, past the screen for a long list and past
+// 32,767 pixels (some 1,400 rows) past what X draws, which ends the program. So the scroller asks
+// for the height of all rows, at most the screen's, before GTK measures it; GTK then opens the list
+// below or above the control, where it fits, or on the larger side, cut to the room there is.
 
-// The height of all rows of the drop-down list; 0 when it has none.
+// The height of all rows of the drop-down list, from the first row's: the list view's own sum
+// needs every row measured; 0 when it has none.
 double RowsHeight(GtkTreeView* list) {
     GtkTreeModel* model = list != nullptr ? gtk_tree_view_get_model(list) : nullptr;
     GtkTreeIter first;
@@ -123,47 +104,69 @@ GdkRectangle WorkArea(GtkWidget* widget) {
     return area;
 }
 
-void OnPopupPolicy(GObject* scroller, GParamSpec*, gpointer self) {
+// GTK takes the scroll bar away to measure the list, and gives it back (always shown) when it has
+// cut the list to the room there is.
+void OnPopupPolicy(GObject* object, GParamSpec*, gpointer self) {
     auto* choice = static_cast<FilterChoice*>(self);
+    GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(object);
     GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
-    gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
-    // GTK takes the scroll bar away to measure the popup; a list taller than the screen keeps it.
-    if (vertical == GTK_POLICY_NEVER &&
-        RowsHeight(PopupList(choice->GetHandle())) > WorkArea(choice->GetHandle()).height) {
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_get_policy(scroller, &horizontal, &vertical);
+    if (vertical == GTK_POLICY_ALWAYS) {
+        // The popup's own height, which GTK sets next, is then the list's.
+        gtk_scrolled_window_set_min_content_height(scroller, -1);
+        return;
+    }
+    if (vertical != GTK_POLICY_NEVER) return;
+    GtkWidget* combo = choice->GetHandle();
+    GtkTreeView* list = PopupList(combo);
+    const double rows = std::min<double>(RowsHeight(list), WorkArea(combo).height);
+    gtk_scrolled_window_set_min_content_height(scroller, static_cast<int>(std::ceil(rows)));
+    gtk_scrolled_window_set_policy(scroller, horizontal, GTK_POLICY_AUTOMATIC);
+    // GTK puts the cursor on the selected row once the list is shown, but leaves it out of sight
+    // further down a long list; a scroll asked for now is done when the list is first laid out.
+    const int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+    if (list != nullptr && active >= 0 && !gtk_widget_get_mapped(GTK_WIDGET(list))) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(active, -1);
+        gtk_tree_view_scroll_to_cell(list, path, nullptr, TRUE, 0.5f, 0.0f);
+        gtk_tree_path_free(path);
     }
 }
 
-void OnPopupShown(GtkWidget* popup, gpointer self) {
-    auto* choice = static_cast<FilterChoice*>(self);
-    GtkTreeView* list = PopupList(choice->GetHandle());
-    const double needed = RowsHeight(list);
-    int x = 0, y = 0;
-    gtk_window_get_position(GTK_WINDOW(popup), &x, &y);
-    const GdkRectangle area = WorkArea(choice->GetHandle());
-    const int below = area.y + area.height - y;
-    if (needed <= below) return;
-    const int top = choice->GetScreenRect().y;
-    const int above = top - area.y;
+#ifdef GDK_WINDOWING_WAYLAND
+// A Wayland window does not know where it is on the screen, and GTK places the list as if the
+// window's corner were the screen's. The compositor, which knows, may flip the list to the other
+// side of the control or slide it onto the screen when told that it may. Done as the list is
+// mapped: GTK has sized the popup by then, and the compositor places it when it shows it.
+void OnPopupMapped(GtkWidget* scroller, gpointer self) {
+    GtkWidget* popup = gtk_widget_get_toplevel(scroller);
+    GtkWidget* combo = static_cast<FilterChoice*>(self)->GetHandle();
+    GdkWindow* parent = gtk_widget_get_window(gtk_widget_get_toplevel(combo));
+    if (gtk_widget_get_window(popup) == nullptr || parent == nullptr ||
+        !GDK_IS_WAYLAND_WINDOW(gtk_widget_get_window(popup)))
+        return;
+    GtkAllocation control;
+    gtk_widget_get_allocation(combo, &control);
+    GdkRectangle anchor{0, 0, control.width, control.height};
+    gdk_window_get_root_coords(gtk_widget_get_window(combo), control.x, control.y, &anchor.x, &anchor.y);
+    // The side that GTK took, by its own rule: below where the list fits, else above where it fits,
+    // else the side with more room. The popup's place is not yet known to its window.
     int width = 0, height = 0;
     gtk_widget_get_size_request(popup, &width, &height);
-    if (below >= above) {
-        height = below;
-    } else {
-        height = static_cast<int>(std::min<double>(needed, above));
-        gtk_window_move(GTK_WINDOW(popup), x, top - height);
-    }
-    GtkWidget* scroller = gtk_widget_get_parent(GTK_WIDGET(list));
-    GtkPolicyType horizontal = GTK_POLICY_NEVER, vertical = GTK_POLICY_NEVER;
-    gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
-    gtk_widget_set_size_request(popup, width, height);
-    // GTK scrolled to the selected row while the popup still had no height.
-    g_object_set_data_full(G_OBJECT(list), "ardenlo-scroll-tries", new int(60),  // about a second of frames
-                           [](gpointer tries) { delete static_cast<int*>(tries); });
-    ScrollToCursor(list);
-    g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, 16, ScrollToCursor, g_object_ref(list), g_object_unref);
+    const GdkRectangle area = WorkArea(combo);
+    const int roomBelow = area.y + area.height - (anchor.y + anchor.height), roomAbove = anchor.y - area.y;
+    const bool below = height <= roomBelow || (height > roomAbove && roomBelow > roomAbove);
+    const int x = std::max(area.x, std::min(anchor.x, area.x + area.width - width));
+    int parentX = 0, parentY = 0;
+    gdk_window_get_origin(parent, &parentX, &parentY);
+    const int dx = x - anchor.x;
+    anchor.x -= parentX;
+    anchor.y -= parentY;
+    gdk_window_move_to_rect(gtk_widget_get_window(popup), &anchor,
+                            below ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_WEST,
+                            below ? GDK_GRAVITY_NORTH_WEST : GDK_GRAVITY_SOUTH_WEST,
+                            static_cast<GdkAnchorHints>(GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE), dx, 0);
 }
+#endif
 }  // namespace
 #endif
 
@@ -197,7 +200,9 @@ FilterChoice::FilterChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
             gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(scroller), &horizontal, &vertical);
             gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), horizontal, GTK_POLICY_AUTOMATIC);
             g_signal_connect(scroller, "notify::vscrollbar-policy", G_CALLBACK(OnPopupPolicy), this);
-            g_signal_connect(gtk_widget_get_toplevel(GTK_WIDGET(list)), "show", G_CALLBACK(OnPopupShown), this);
+#ifdef GDK_WINDOWING_WAYLAND
+            g_signal_connect(scroller, "map", G_CALLBACK(OnPopupMapped), this);
+#endif
         }
     }
 #endif
@@ -212,7 +217,6 @@ FilterChoice::~FilterChoice() {
 #ifdef __WXGTK__
     if (GtkTreeView* list = PopupList(m_widget)) {
         g_signal_handlers_disconnect_by_data(gtk_widget_get_parent(GTK_WIDGET(list)), this);
-        g_signal_handlers_disconnect_by_data(gtk_widget_get_toplevel(GTK_WIDGET(list)), this);
     }
 #endif
     // The library's destructor clears the list row by row; a bulk clear here spares that.

@@ -23,8 +23,7 @@ using ImagePanelsTest = UiTest;
 // manager the toolkit's idea of the window's screen position can be a few pixels off.
 constexpr int Margin = 8;
 wxImage Grab(wxWindow* window) {
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    return ReadScreen(wxRect(origin - wxPoint(0, Margin), window->GetClientSize() + wxSize(0, Margin)));
+    return ReadShown(window, wxRect(wxPoint(0, -Margin), window->GetClientSize() + wxSize(0, Margin)));
 }
 
 // No event loop runs in the tests: lets the toolkit map and draw the window and reads it back
@@ -159,7 +158,7 @@ TEST_F(ImagePanelsTest, HeaderReachesTheRightEdgeAtTheOpeningWidth) {
         // its left): painted in the band's colours, not white.
         const auto rightEdge = [&] {
             const wxSize size = header->GetClientSize();
-            return ReadScreen(wxRect(header->ClientToScreen(wxPoint(size.x - 4, 10)), wxSize(4, 30)));
+            return ReadShown(header, wxRect(wxPoint(size.x - 4, 10), wxSize(4, 30)));
         };
         wxImage edge;
         for (int i = 0; i < 50; ++i) {

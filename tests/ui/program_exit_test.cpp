@@ -12,12 +12,17 @@
 #include <string>
 #include <thread>
 
+#include "display_backend.h"
 #include "ui_fixture.h"
 #include "window_manager_hints.h"
 
 namespace {
 
 using ProgramExitTest = UiTest;
+
+// These tests find the program's windows from outside (xdotool, the X close request): Wayland lets
+// no client see or drive another's windows.
+constexpr const char* NoOutsideView = "Wayland shows no client the windows of another program";
 
 std::string Shell(const std::string& command) {
     std::string out;
@@ -30,6 +35,7 @@ std::string Shell(const std::string& command) {
 }
 
 TEST_F(ProgramExitTest, MissingPictureEndsWithExitCodeZeroAfterTheMessage) {
+    if (OnWayland()) GTEST_SKIP() << NoOutsideView;
     Remove("empower.xpm");
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -128,6 +134,7 @@ private:
 };
 
 TEST_F(ProgramExitTest, CloseBoxEndsTheProgramAsExitDoesAndNothingGoesToStandardError) {
+    if (OnWayland()) GTEST_SKIP() << NoOutsideView;
     const struct {
         const char* name;
         std::function<void(unsigned long window)> close;

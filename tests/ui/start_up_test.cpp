@@ -138,7 +138,7 @@ TEST_F(StartUpTest, MainFrameTitleMenuStatusAndStyle) {
     EXPECT_TRUE(style & wxCLOSE_BOX);
     // What the window manager is told it may offer: move, minimize and close; neither resizing
     // nor maximizing.
-    const long functions = MotifWmFunctions(XWindowOf(frame->GetHandle()));
+    const long functions = WindowManagerFunctions(frame->GetHandle());
     EXPECT_EQ(functions, MwmMove | MwmMinimize | MwmClose) << std::hex << functions;
     EXPECT_EQ(frame->GetIcons().GetIconCount(), 1u);
     EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 48);

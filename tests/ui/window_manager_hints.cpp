@@ -5,6 +5,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "display_backend.h"
+
 unsigned long XWindowOf(GtkWidget* toplevel) { return GDK_WINDOW_XID(gtk_widget_get_window(toplevel)); }
 
 long MotifWmFunctions(unsigned long xWindow) {
@@ -24,6 +26,19 @@ long MotifWmFunctions(unsigned long xWindow) {
         if (hints[0] & 1) functions = hints[1];
     }
     if (data != nullptr) XFree(data);
+    return functions;
+}
+
+long WindowManagerFunctions(GtkWidget* toplevel) {
+    if (!OnWayland()) return MotifWmFunctions(XWindowOf(toplevel));
+    // A compositor moves any window; it resizes and maximizes one whose least and largest sizes
+    // differ (GTK makes them one for a window that is not resizable); GTK's own title bar offers
+    // minimizing for a normal window and closing for a deletable one.
+    GtkWindow* window = GTK_WINDOW(toplevel);
+    long functions = MwmMove;
+    if (gtk_window_get_resizable(window)) functions |= MwmResize | MwmMaximize;
+    if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_NORMAL) functions |= MwmMinimize;
+    if (gtk_window_get_deletable(window)) functions |= MwmClose;
     return functions;
 }
 

@@ -16,5 +16,9 @@ enum MwmFunc : long {
     MwmClose = 1 << 5
 };
 long MotifWmFunctions(unsigned long xWindow);
+// The same for a top-level window of this process on either display system: on X11 its Motif
+// hints; Wayland has no such hints, and there what GTK tells the compositor and draws in the title
+// bar stands for them.
+long WindowManagerFunctions(GtkWidget* toplevel);
 // Asks a window to close as a window manager's close box does (WM_DELETE_WINDOW).
 void SendCloseRequest(unsigned long xWindow);

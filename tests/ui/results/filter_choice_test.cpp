@@ -3,6 +3,8 @@
 #include "filter_choice.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <gtk/gtk.h>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include <wx/choice.h>
 
+#include "../pointer.h"
 #include "results_fixture.h"
 #include "search_panel.h"
 #include "window_ids.h"
@@ -162,58 +165,175 @@ TEST_F(FilterChoiceTest, ControlsMeasureOnlyTheRowTheyShow) {
     EXPECT_NE(std::count(shown.begin(), shown.end(), 0), static_cast<std::ptrdiff_t>(shown.size()));
     plain->Destroy();
 }
+
 // The list view of a choice's drop-down list, which GTK shows through its accessible only.
 GtkTreeView* PopupList(wxWindow* choice) {
     AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(choice->GetHandle()));
     return GTK_TREE_VIEW(gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)));
 }
 
-// GTK opens a drop-down list for the first time at the height of all its rows: past 32,767 pixels
-// (some 1,400 rows) the X server refuses the window and the program ends. A long list opens
-// within the screen, scrolled to the selected row; a short one as GTK opens it.
-TEST_F(FilterChoiceTest, LongListOpensWithinTheScreen) {
-    std::vector<std::string> texts;
-    for (const int rows : {5, 3000, 200000}) {
-        // A choice of its own each time: the first opening of a list is the one that GTK sizes wrong.
-        auto* choice = new FilterChoice(m_panel->m_searchPage, wxID_ANY, m_panel->m_cityChoice->GetPosition(),
-                                        wxSize(299, -1), 0, nullptr, 0);
-        choice->AppendAll(Numbered(texts, rows));
-        choice->SetSelection(rows / 2);
-        Settle(50);
-        gtk_combo_box_popup(GTK_COMBO_BOX(choice->GetHandle()));
-        GtkTreeView* list = PopupList(choice);
-        GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(list));
-        // The popup settles over a few frames (more under a loaded machine or a sanitizer): wait
-        // until it shows the selected row, or for long enough to say that it never does.
-        const auto showsSelected = [&] {
-            GtkTreePath *from = nullptr, *to = nullptr;
-            if (!gtk_widget_get_mapped(popup) || !gtk_tree_view_get_visible_range(list, &from, &to)) return false;
-            const bool shows =
-                gtk_tree_path_get_indices(from)[0] <= rows / 2 && gtk_tree_path_get_indices(to)[0] >= rows / 2;
-            gtk_tree_path_free(from);
-            gtk_tree_path_free(to);
-            return shows;
-        };
-        Settle(300);
-        for (int waited = 0; waited < 5000 && !showsSelected(); waited += 50) Settle(50);
-        ASSERT_TRUE(gtk_widget_get_mapped(popup)) << rows;
-        GdkRectangle area;
-        gdk_monitor_get_workarea(
-            gdk_display_get_monitor_at_window(gtk_widget_get_display(popup), gtk_widget_get_window(popup)), &area);
-        EXPECT_LE(gtk_widget_get_allocated_height(popup), area.height) << rows;
-        GtkTreePath *first = nullptr, *last = nullptr;
-        ASSERT_TRUE(gtk_tree_view_get_visible_range(list, &first, &last)) << rows;
-        const int from = gtk_tree_path_get_indices(first)[0], to = gtk_tree_path_get_indices(last)[0];
-        EXPECT_LE(from, rows / 2) << rows;
-        EXPECT_GE(to, rows / 2) << rows;
-        if (rows == 5) {
-            EXPECT_EQ(std::make_pair(from, to), std::make_pair(0, 4));
-        }
-        gtk_tree_path_free(first);
-        gtk_tree_path_free(last);
-        gtk_combo_box_popdown(GTK_COMBO_BOX(choice->GetHandle()));
-        choice->Destroy();
-        Settle(50);
+// Runs the event loop until the condition holds; false when it still does not after 20 seconds.
+bool WaitFor(const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
     }
+    return true;
+}
+
+// What the opened drop-down list shows, and where, in the coordinates that GTK places it in: the
+// screen's on X11; on Wayland, where a window does not know its place, the window's, and the
+// monitor as if the window's corner were the screen's.
+struct Opened {
+    GdkRectangle popup{}, control{}, area{};
+    int rowHeight = 0;
+    int rowsInSight = 0;         // whole rows the list has room for
+    bool scrolls = false;        // more rows than it shows
+    bool showsSelected = false;  // the selected row whole in sight
+};
+
+bool operator==(const GdkRectangle& a, const GdkRectangle& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::string Text(const GdkRectangle& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+           std::to_string(r.y);
+}
+
+Opened Measure(wxWindow* choice) {
+    Opened seen;
+    GtkWidget* combo = choice->GetHandle();
+    GtkTreeView* list = PopupList(choice);
+    GdkWindow* popup = gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(list)));
+    gdk_window_get_origin(popup, &seen.popup.x, &seen.popup.y);
+    seen.popup.width = gdk_window_get_width(popup);
+    seen.popup.height = gdk_window_get_height(popup);
+    GtkAllocation control;
+    gtk_widget_get_allocation(combo, &control);
+    gdk_window_get_root_coords(gtk_widget_get_window(combo), control.x, control.y, &seen.control.x, &seen.control.y);
+    seen.control.width = control.width;
+    seen.control.height = control.height;
+    gdk_monitor_get_workarea(
+        gdk_display_get_monitor_at_window(gtk_widget_get_display(combo), gtk_widget_get_window(combo)), &seen.area);
+
+    GtkTreePath* selected = gtk_tree_path_new_from_indices(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)), -1);
+    GdkRectangle row, sight;
+    gtk_tree_view_get_background_area(list, selected, nullptr, &row);
+    gtk_tree_view_get_visible_rect(list, &sight);
+    gtk_tree_path_free(selected);
+    seen.rowHeight = row.height;
+    // Cell areas are given relative to the part in sight.
+    seen.showsSelected = row.y >= 0 && row.y + row.height <= sight.height;
+    seen.rowsInSight = row.height > 0 ? sight.height / row.height : 0;
+    GtkAdjustment* scroll = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(list));
+    seen.scrolls = gtk_adjustment_get_upper(scroll) > gtk_adjustment_get_page_size(scroll);
+    return seen;
+}
+
+// Clicks the choice as a user does and waits until its list is shown, laid out and drawn with the
+// selected row in sight; then reads it and closes it.
+Opened OpenAndMeasure(wxWindow* choice) {
+    GtkTreeView* list = PopupList(choice);
+    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(list));
+    bool drawn = false;
+    const gulong handler = g_signal_connect(list, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
+                                                *static_cast<bool*>(flag) = true;
+                                                return FALSE;
+                                            }),
+                                            &drawn);
+    Pointer pointer;
+    pointer.MoveTo(choice, wxPoint(choice->GetClientSize().x / 2, choice->GetClientSize().y / 2));
+    pointer.Click();
+    const bool settled = WaitFor([&] {
+        return drawn && gtk_widget_get_mapped(popup) &&
+               gtk_widget_get_allocated_height(popup) == gdk_window_get_height(gtk_widget_get_window(popup)) &&
+               Measure(choice).showsSelected;
+    });
+    EXPECT_TRUE(settled) << "the list did not open on the selected row";
+    Opened seen;
+    if (gtk_widget_get_mapped(popup)) seen = Measure(choice);
+    g_signal_handler_disconnect(list, handler);
+    gtk_combo_box_popdown(GTK_COMBO_BOX(choice->GetHandle()));
+    // The display's answers to the closing (the pointer grab given up) come before the next click.
+    gdk_display_sync(gtk_widget_get_display(popup));
+    EXPECT_TRUE(WaitFor([&] { return !gtk_widget_get_mapped(popup) && !g_main_context_pending(nullptr); }));
+    return seen;
+}
+
+// A drop-down list opens below its control, or above it when it fits there and not below, with
+// all its rows when they fit; a longer list takes the larger side, up to the screen's edge, and
+// scrolls. The list is always inside the screen, opens on its selected row, and opens the same
+// way again. GTK sizes the list before its rows are measured: past 32,767 pixels (some 1,400
+// rows) an X error ends the program, and a list sized by its scroll bar alone is two rows high.
+TEST_F(FilterChoiceTest, ListOpensWithTheRowsThatFitOnTheScreen) {
+    // A second choice at the bottom of the search page, where the room above is the larger.
+    const wxSize page = m_panel->m_searchPage->GetClientSize();
+    auto* low = new FilterChoice(m_panel->m_searchPage, wxID_ANY, wxPoint(0, 0), wxSize(299, -1), 0, nullptr, 0);
+    low->Move(page.x - 299, page.y - low->GetSize().y);
+    struct Case {
+        FilterChoice* choice;
+        int rows;
+        int selected;
+    };
+    const Case cases[] = {
+        {m_panel->m_stateChoice, 5, 2},
+        {m_panel->m_stateChoice, 53, 52},
+        {m_panel->m_stateChoice, 211, 105},
+        {m_panel->m_stateChoice, 30000, 29999},
+        {low, 5, 4},
+        {low, 53, 0},
+        {low, 30000, 15000},
+    };
+    std::vector<std::string> texts;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.rows) + " rows, " + (c.choice == low ? "low choice" : "state choice");
+        c.choice->Clear();
+        c.choice->AppendAll(Numbered(texts, c.rows));
+        c.choice->SetSelection(c.selected);
+        ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(c.choice->GetHandle()); })) << what;
+        const Opened seen = OpenAndMeasure(c.choice);
+        const GdkRectangle &popup = seen.popup, &control = seen.control, &area = seen.area;
+        ASSERT_GT(seen.rowHeight, 0) << what;
+        EXPECT_TRUE(seen.showsSelected) << what;
+
+        // Inside the screen, at the control's left edge, touching it from below or from above.
+        EXPECT_GE(popup.x, area.x) << what << ": " << Text(popup);
+        EXPECT_LE(popup.x + popup.width, area.x + area.width) << what << ": " << Text(popup);
+        EXPECT_GE(popup.y, area.y) << what << ": " << Text(popup);
+        EXPECT_LE(popup.y + popup.height, area.y + area.height) << what << ": " << Text(popup);
+        EXPECT_EQ(popup.x, control.x) << what;
+        const int controlBottom = control.y + control.height;
+        const bool below = popup.y == controlBottom;
+        EXPECT_TRUE(below || popup.y + popup.height == control.y)
+            << what << ": " << Text(popup) << " by " << Text(control);
+
+        // All rows, or as many as the larger side has room for.
+        const int roomBelow = area.y + area.height - controlBottom, roomAbove = control.y - area.y;
+        const int frame = popup.height - seen.rowsInSight * seen.rowHeight;  // borders, and a part row
+        const bool fits = c.rows * seen.rowHeight + frame <= std::max(roomBelow, roomAbove);
+        if (fits) {
+            EXPECT_FALSE(seen.scrolls) << what;
+            EXPECT_EQ(seen.rowsInSight, c.rows) << what;
+            EXPECT_EQ(below, c.rows * seen.rowHeight + frame <= roomBelow) << what;
+        } else {
+            EXPECT_TRUE(seen.scrolls) << what;
+            if (roomBelow != roomAbove) {
+                EXPECT_EQ(below, roomBelow > roomAbove) << what;
+            }
+            EXPECT_EQ(popup.height, std::max(roomBelow, roomAbove))
+                << what << ": " << Text(popup) << " by " << Text(control);
+            EXPECT_LT(frame, seen.rowHeight + 8) << what;
+        }
+        std::printf("%s: %d rows in sight of %d px, list %dx%d at %d,%d, control at %d,%d, screen %dx%d\n",
+                    what.c_str(), seen.rowsInSight, seen.rowHeight, popup.width, popup.height, popup.x, popup.y,
+                    control.x, control.y, area.width, area.height);
+
+        const Opened again = OpenAndMeasure(c.choice);
+        EXPECT_TRUE(again.popup == popup) << what << ": " << Text(again.popup) << " then " << Text(popup);
+        EXPECT_EQ(again.rowsInSight, seen.rowsInSight) << what;
+    }
+    low->Destroy();
 }
 }  // namespace

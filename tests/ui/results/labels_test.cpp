@@ -5,8 +5,8 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/uiaction.h>
 
+#include "../pointer.h"
 #include "browser_launch.h"
 #include "fake_browser.h"
 #include "results_fixture.h"
@@ -101,20 +101,20 @@ TEST_F(LabelsTest, LinkOpensItsAddressOnLeftAndRightMouseDown) {
     auto* link = new LinkLabel(m_panel, wxID_ANY, "Map of Location", wxPoint(20, 20), wxDefaultSize, 0);
     link->m_fullText = "https://www.openstreetmap.org/?mlat=40.71234&mlon=-74.00601#map=17/40.71234/-74.00601";
     Settle(100);
-    wxUIActionSimulator sim;
-    sim.MouseMove(link->GetScreenRect().GetPosition() + wxPoint(5, link->GetSize().y / 2));
+    Pointer pointer;
+    pointer.MoveTo(link, wxPoint(5, link->GetClientSize().y / 2));
     Settle(30);
-    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    pointer.Click(wxMOUSE_BTN_LEFT);
     Settle(50);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    pointer.Click(wxMOUSE_BTN_RIGHT);
     Settle(50);
     const auto calls = browser.Calls(2);
     ASSERT_EQ(calls.size(), 2u);
     for (const auto& args : calls) EXPECT_EQ(args, std::vector<std::string>{link->m_fullText.ToStdString()});
     // A click beside the link opens nothing.
-    sim.MouseMove(link->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+    pointer.MoveTo(link, wxPoint(link->GetClientSize().x, link->GetClientSize().y) + wxPoint(40, 40));
     Settle(30);
-    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    pointer.Click(wxMOUSE_BTN_LEFT);
     Settle(100);
     EXPECT_EQ(browser.Calls(3, 300).size(), 2u);
 }

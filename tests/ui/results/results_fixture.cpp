@@ -102,7 +102,7 @@ wxImage ScreenShot(wxWindow* window, const wxRect& area) {
     window->Refresh();
     window->Update();
     Settle(50);
-    return ReadScreen(wxRect(window->ClientToScreen(area.GetPosition()), area.GetSize()));
+    return ReadShown(window, area);
 }
 
 double ContrastRatio(const wxColour& a, const wxColour& b) {

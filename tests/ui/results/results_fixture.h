@@ -45,7 +45,8 @@ extern std::vector<wxString> LoggedErrors;
 // Lets pending events run for a while, so that windows lay out and paint.
 void Settle(int milliseconds = 50);
 
-// What the screen shows of a rectangle of a window's client area, once the window has painted.
+// What a rectangle of a window's client area shows (on the screen, or on Wayland in the window's own
+// drawing), once the window has painted.
 wxImage ScreenShot(wxWindow* window, const wxRect& area);
 
 // The contrast ratio of two colours as the web's accessibility guidelines measure it (1 to 21).

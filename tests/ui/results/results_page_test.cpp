@@ -4,8 +4,8 @@
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
+#include "../pointer.h"
 #include "fake_browser.h"
 #include "grid_tables.h"
 #include "labels.h"
@@ -51,17 +51,17 @@ TEST_F(ResultsPageTest, SashStandsAtItsPlaceAndRefusesDrags) {
     EXPECT_EQ(m_panel->m_countBar->GetPosition(), wxPoint(7, 7));
 
     const int bottomHeight = m_panel->m_bottomPane->GetSize().y;
-    const wxPoint sash = splitter->ClientToScreen(wxPoint(splitter->GetClientSize().x / 2, 201));
-    wxUIActionSimulator sim;
-    sim.MouseMove(sash);
+    const wxPoint sash(splitter->GetClientSize().x / 2, 201);
+    Pointer pointer;
+    pointer.MoveTo(splitter, sash);
     Settle(30);
-    sim.MouseDown();
+    pointer.Press();
     Settle(30);
     for (int dy = 10; dy <= 80; dy += 10) {
-        sim.MouseMove(sash + wxPoint(0, dy));
+        pointer.MoveTo(splitter, sash + wxPoint(0, dy));
         Settle(10);
     }
-    sim.MouseUp();
+    pointer.Release();
     Settle(100);
     EXPECT_EQ(splitter->GetSashPosition(), 200);
     EXPECT_EQ(m_panel->m_bottomPane->GetSize().y, bottomHeight);
@@ -126,11 +126,10 @@ TEST_F(ResultsPageTest, AMouseClickOnACellSelectsItsRow) {
     Settle(100);
     LocationGrid* grid = m_panel->m_locationGrid;
     const wxRect cell = grid->CellToRect(4, 2);
-    const wxPoint inGrid = grid->GetGridWindow()->ClientToScreen(cell.GetPosition() + wxPoint(4, cell.height / 2));
-    wxUIActionSimulator sim;
-    sim.MouseMove(inGrid);
+    Pointer pointer;
+    pointer.MoveTo(grid->GetGridWindow(), cell.GetPosition() + wxPoint(4, cell.height / 2));
     Settle(30);
-    sim.MouseClick();
+    pointer.Click();
     Settle(100);
     EXPECT_EQ(Cell(4, 0), "Deli Delight");
     EXPECT_EQ(m_panel->m_selectedLocationId, "B08");
@@ -173,10 +172,10 @@ TEST_F(ResultsPageTest, MapLinkTakesClicksWhereUsersSeeIt) {
     Find();
     Settle(150);
     ASSERT_TRUE(m_panel->m_mapLink->IsShownOnScreen());
-    wxUIActionSimulator sim;
-    sim.MouseMove(m_panel->m_mapLink->GetScreenRect().GetPosition() + wxPoint(5, m_panel->m_mapLink->GetSize().y / 2));
+    Pointer pointer;
+    pointer.MoveTo(m_panel->m_mapLink, wxPoint(5, m_panel->m_mapLink->GetClientSize().y / 2));
     Settle(30);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    pointer.Click(wxMOUSE_BTN_RIGHT);
     const auto calls = browser.Calls(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::vector<std::string>{m_panel->m_mapLink->m_fullText.ToStdString()});

@@ -5,8 +5,8 @@
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
+#include "../pointer.h"
 #include "labels.h"
 #include "results_fixture.h"
 #include "results_page.h"
@@ -164,10 +164,10 @@ TEST_F(ResultsViewTest, AColumnLabelClickChangesNeitherSelectionNorDetails) {
         SCOPED_TRACE(col);
         const wxRect cell = grid->CellToRect(0, col);
         const int middle = cell.x + cell.width / 2;
-        wxUIActionSimulator sim;
-        sim.MouseMove(labels->ClientToScreen(wxPoint(middle, grid->GetColLabelSize() / 2)));
+        Pointer pointer;
+        pointer.MoveTo(labels, wxPoint(middle, grid->GetColLabelSize() / 2));
         Settle(30);
-        sim.MouseClick();
+        pointer.Click();
         Settle(100);
         EXPECT_EQ(m_panel->m_selectedLocationId, "B07");
         EXPECT_EQ(m_panel->m_nameLabel->GetLabel(), name);
