@@ -107,6 +107,8 @@ template void CheckLookupTable(const LookupTable<StateEntry>&, const ExpectedTab
 template void CheckLookupTable(const LookupTable<CityEntry>&, const ExpectedTable&, size_t, const char*);
 
 void CheckCentroids(const CentroidMap& map, const ExpectedCentroids& expected) {
+    // An input of the fuzzers always fits in memory: its table is read, and counts as loaded.
+    Require(map.Loaded(), "a table that was read is loaded");
     Require(map.KeyCount() == expected.pairs.size(), "centroid key count");
     Require(map.RowCount() == expected.pairCount, "centroid pair count");
     // The first pass reads each centre's pairs out of the table; the second finds whether reading

@@ -20,6 +20,16 @@ const char* SearchMessageText(SearchMessage message) {
     return "";
 }
 
+const char* LazyLoadFile(LazyLoad load) {
+    switch (load) {
+        case LazyLoad::LocationIndex: return "";
+        case LazyLoad::PostalDistances: return PostalDistanceFile;
+        case LazyLoad::CityDistances: return CityDistanceFile;
+        case LazyLoad::StateDistances: return StateDistanceFile;
+    }
+    return "";
+}
+
 std::vector<FilterStep> FilterSteps(const SearchCriteria& criteria) {
     std::vector<FilterStep> steps;
     // Only the most specific of city, state and country narrows the search.
@@ -71,6 +81,7 @@ SearchOutcome HotspotSearch::RunRadiusSearch(const SearchCriteria& criteria, std
 
 template <class Search>
 SearchOutcome HotspotSearch::Guarded(Search search) {
+    m_unreadTable.reset();
     try {
         return search();
     } catch (const std::bad_alloc&) {
@@ -82,6 +93,7 @@ SearchOutcome HotspotSearch::Guarded(Search search) {
         }
         SearchOutcome outcome;
         outcome.mode = SearchMode::OutOfMemory;
+        outcome.unreadTable = m_unreadTable;
         return outcome;
     }
 }
@@ -132,14 +144,13 @@ void BuildWholeIndexOrNothing() {
 
 }  // namespace
 
-template <class Load>
-void HotspotSearch::LoadOnce(bool& needed, LazyLoad what, Load load) {
-    if (!needed) return;
+void HotspotSearch::LoadOnce(const CentroidMap& table, LazyLoad what, void (*load)()) {
+    if (table.Loaded()) return;
     Advance(SearchMessage::LoadingMappingData);
     m_observer.LoadStarted(what);
-    // A table that runs out of memory keeps what it read and says so; it is not read again.
     load();
-    needed = false;
+    // A table that could not be read is empty: the search finds no centre in it and falls back.
+    if (!table.Loaded()) m_unreadTable = what;
     m_observer.LoadFinished(what);
     Advance(SearchMessage::GatheringRadiusResults);
 }
@@ -156,10 +167,13 @@ SearchOutcome HotspotSearch::RadiusSearch(const SearchCriteria& criteria, std::s
 
     m_progress = 0;
     m_observer.SearchStarted(SearchMode::Radius);
-    if (m_flags.needLocationIndex) {
-        m_observer.LoadStarted(LazyLoad::LocationIndex);
-        BuildWholeIndexOrNothing();
-        m_flags.needLocationIndex = false;
+    // The index is built once per load of the store, with its progress value; a later search finds
+    // it whole, unless the locations changed without a load (only tests and tools do that), when
+    // the records it leads to are entered again.
+    const bool indexFirstUse = !LocationIndexBuilt();
+    if (indexFirstUse) m_observer.LoadStarted(LazyLoad::LocationIndex);
+    BuildWholeIndexOrNothing();
+    if (indexFirstUse) {
         m_observer.LoadFinished(LazyLoad::LocationIndex);
         Advance(SearchMessage::GatheringRadiusResults);
     }
@@ -167,19 +181,19 @@ SearchOutcome HotspotSearch::RadiusSearch(const SearchCriteria& criteria, std::s
     bool found = false;
     switch (centre) {
         case CentreKind::PostalCode:
-            LoadOnce(m_flags.needPostalDistances, LazyLoad::PostalDistances, LoadPostalDistances);
+            LoadOnce(ThePostalDistanceMap, LazyLoad::PostalDistances, LoadPostalDistances);
             found = SearchPostalRadius(criteria.countryId, postalCode, radius, criteria.locationTypeId,
                                        criteria.providerId, criteria.freeOnly);
             outcome.centreName = postalCode;
             break;
         case CentreKind::City:
-            LoadOnce(m_flags.needCityDistances, LazyLoad::CityDistances, LoadCityDistances);
+            LoadOnce(TheCityDistanceMap, LazyLoad::CityDistances, LoadCityDistances);
             found = SearchCityRadius(criteria.cityId, radius, criteria.locationTypeId, criteria.providerId,
                                      criteria.freeOnly);
             if (found) outcome.centreName = CityNameHash[criteria.cityId];
             break;
         case CentreKind::State:
-            LoadOnce(m_flags.needStateDistances, LazyLoad::StateDistances, LoadStateDistances);
+            LoadOnce(TheStateDistanceMap, LazyLoad::StateDistances, LoadStateDistances);
             found = SearchStateRadius(criteria.stateId, radius, criteria.locationTypeId, criteria.providerId,
                                       criteria.freeOnly);
             if (found) outcome.centreName = StateNameHash[criteria.stateId];
@@ -190,7 +204,11 @@ SearchOutcome HotspotSearch::RadiusSearch(const SearchCriteria& criteria, std::s
     m_observer.SearchEnded(SearchMode::Radius);
 
     // No centre, or nothing within the radius: the criteria still narrow a plain filter search.
-    if (!found) return FilterSearch(criteria);
+    if (!found) {
+        SearchOutcome fallBack = FilterSearch(criteria);
+        fallBack.unreadTable = m_unreadTable;
+        return fallBack;
+    }
 
     outcome.mode = SearchMode::Radius;
     outcome.found = true;

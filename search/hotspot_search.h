@@ -9,11 +9,16 @@
 // load and Progress(+1, GatheringRadiusResults) after it; then SearchEnded(Radius). When it finds
 // nothing (or has no centre) the whole filter search follows, and the outcome is the filter
 // search's. A postal code without a country tells nothing and changes nothing.
+// What is loaded is what the tables say of themselves (LocationIndexBuilt, CentroidMap::Loaded),
+// so a reset of the store or a new load has the next radius search load again. A table that could
+// not be read stays empty and not loaded: the search falls back, its outcome names the table, and
+// the next radius search around a centre of its kind reads it again.
 // A search that runs out of memory stops where it is, empties the result set and ends with the
 // outcome OutOfMemory, without SearchEnded; the next search starts afresh.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +38,6 @@ struct SearchCriteria {
     std::string radius;  // the radius choice's selected text; blank or empty means no radius
 };
 
-// References to the one-time flags of the loads; each goes from true to false once per run.
-struct SearchFlags {
-    bool& needLocationIndex;
-    bool& needPostalDistances;
-    bool& needCityDistances;
-    bool& needStateDistances;
-};
-
 enum class SearchMode { Filter, Radius, CountryRequired, OutOfMemory };
 
 // The progress messages, untranslated; the panel passes them through the catalog.
@@ -49,6 +46,8 @@ const char* SearchMessageText(SearchMessage message);
 
 // The one-time loads, for callers that time them.
 enum class LazyLoad { LocationIndex, PostalDistances, CityDistances, StateDistances };
+// The file that a load reads; empty for the location index.
+const char* LazyLoadFile(LazyLoad load);
 
 // Follows a search's progress and steps, in the order above.
 class SearchObserver {
@@ -84,6 +83,9 @@ struct SearchOutcome {
     int32_t count = 0;       // SearchResults.count after the search
     std::string radius;      // radius mode: the trimmed radius text
     std::string centreName;  // radius mode: the trimmed postal code, or the city's or state's name
+    // A radius search whose centroid table could not be read: which one. The search then fell
+    // back, whatever its mode says.
+    std::optional<LazyLoad> unreadTable;
 };
 
 // The count line of the result-count bar: " 12 Locations found." or, for a radius search,
@@ -92,7 +94,7 @@ std::string ResultCountLine(const SearchOutcome& outcome);
 
 class HotspotSearch {
 public:
-    HotspotSearch(SearchFlags flags, SearchObserver& observer) : m_flags(flags), m_observer(observer) {}
+    explicit HotspotSearch(SearchObserver& observer) : m_observer(observer) {}
 
     // What pressing "Find Locations" runs: the radius search when a radius is chosen, else the
     // filter search.
@@ -112,10 +114,9 @@ private:
     SearchOutcome RadiusSearch(const SearchCriteria& criteria, std::string_view radius);
     void ApplyFilter(SearchKey key, const char* value);
     void Advance(SearchMessage message);
-    template <class Load>
-    void LoadOnce(bool& needed, LazyLoad what, Load load);
+    void LoadOnce(const CentroidMap& table, LazyLoad what, void (*load)());
 
-    SearchFlags m_flags;
     SearchObserver& m_observer;
     int m_progress = 0;
+    std::optional<LazyLoad> m_unreadTable;  // of the running search
 };

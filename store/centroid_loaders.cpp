@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "raw_file.h"
@@ -53,8 +54,7 @@ std::string CentreKeyOf(const WordStarts& starts, const char* const* group) {
 // when nothing divides it from the end, else at the read after it. So only the last group can be
 // dropped: when it is short or its last word runs to the end, and its first word is empty.
 template <size_t Words>
-void ReadCentroids(const char* fileName, CentroidMap& map) {
-    const FileBytes file = ReadWholeFile(fileName);
+void ReadCentroids(const FileBytes& file, CentroidMap& map) {
     if (file.length == 0) return;
     const uint32_t table = map.AddTable(file.data, file.length, Words);
     constexpr size_t KeyWords = Words == 4 ? 2 : 1;
@@ -107,23 +107,29 @@ void ReadCentroids(const char* fileName, CentroidMap& map) {
     if (groups > 0) map.AddGroups(key, table, first, groups);
 }
 
-// Running out of memory ends the table where it happened, keeping the runs added before.
+// A table that cannot be held is dropped whole with its buffer, rather than kept as far as it got:
+// a search around a centre of its end would find fewer locations than the file lists, unsaid.
 template <size_t Words>
 void LoadCentroids(const char* fileName, CentroidMap& map) {
+    FileBytes file;
     try {
-        ReadCentroids<Words>(fileName, map);
+        file = ReadWholeFile(fileName);
+        ReadCentroids<Words>(file, map);
+        map.MarkLoaded();
     } catch (const std::bad_alloc&) {
-        platform::ReportOutOfMemory(fileName);
+        map = CentroidMap();
+        FreeTextBuffer(file.data);
+        platform::ReportTableNotRead(fileName);
     }
 }
 
 }  // namespace
 
-void LoadPostalDistances() { LoadCentroids<4>("distancezipctr.txt", ThePostalDistanceMap); }
+void LoadPostalDistances() { LoadCentroids<4>(PostalDistanceFile, ThePostalDistanceMap); }
 
-void LoadCityDistances() { LoadCentroids<3>("distancecityctr.txt", TheCityDistanceMap); }
+void LoadCityDistances() { LoadCentroids<3>(CityDistanceFile, TheCityDistanceMap); }
 
-void LoadStateDistances() { LoadCentroids<3>("distancestatectr.txt", TheStateDistanceMap); }
+void LoadStateDistances() { LoadCentroids<3>(StateDistanceFile, TheStateDistanceMap); }
 
 namespace {
 
@@ -136,6 +142,12 @@ struct IndexProgress {
     size_t entered = 0;  // records of AllLocations, from the first
 };
 IndexProgress Progress;
+// The store generation in which BuildLocationIndex last ran, if it has.
+std::optional<uint64_t> BuiltIn;
+bool ForCurrentLocations(const IndexProgress& progress) {
+    return progress.started && progress.generation == LocationsGeneration() &&
+           progress.records == AllLocations.records.data() && progress.entered <= AllLocations.records.size();
+}
 
 // Bucket layouts cost far less than entering a record.
 constexpr size_t BucketsPerRecord = 16;
@@ -144,8 +156,9 @@ constexpr size_t BucketsPerRecord = 16;
 
 bool BuildLocationIndexStep(size_t& work) {
     const auto& records = AllLocations.records;
-    if (!Progress.started || Progress.generation != LocationsGeneration() || Progress.records != records.data() ||
-        Progress.entered > records.size()) {
+    if (!ForCurrentLocations(Progress)) {
+        // What the index holds leads to records that are gone.
+        if (Progress.started) LocationRecordHash = decltype(LocationRecordHash)(nullptr);
         Progress = {LocationsGeneration(), records.data(), true, 0};
     }
     if (Progress.entered >= records.size()) return true;
@@ -168,10 +181,13 @@ bool BuildLocationIndexStep(size_t& work) {
 
 void BuildLocationIndex() {
     size_t work = SIZE_MAX;
-    BuildLocationIndexStep(work);
+    if (BuildLocationIndexStep(work)) BuiltIn = StoreGeneration();
 }
+
+bool LocationIndexBuilt() { return BuiltIn == StoreGeneration(); }
 
 void ForgetLocationIndex() {
     LocationRecordHash = decltype(LocationRecordHash)(nullptr);
     Progress = {};
+    BuiltIn.reset();
 }

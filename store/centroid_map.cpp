@@ -153,6 +153,6 @@ void CentroidMap::ReadGroups(const Piece& piece) const {
     const char* words[MaxWords];
     for (uint32_t g = 0; g < piece.count; ++g) {
         for (size_t i = 0; i < table.words; ++i) words[i] = reader.ReadWord();
-        m_rows.push_back({words[table.words - 2], words[table.words - 1]});
+        m_rows.push_back({TextRef(words[table.words - 2]), TextRef(words[table.words - 1])});
     }
 }

@@ -102,6 +102,11 @@ public:
     // Every pair added, whether read yet or not.
     size_t RowCount() const { return m_pairCount; }
 
+    // Whether the map's table has been loaded: read whole, or found missing. A table that could
+    // not be read leaves its map empty and not loaded, so that the next need reads it again.
+    bool Loaded() const { return m_loaded; }
+    void MarkLoaded() { m_loaded = true; }
+
 private:
     static constexpr uint32_t None = UINT32_MAX;
     // The table number of pairs added one at a time, which wait in m_added.
@@ -147,6 +152,7 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<DistancePair> m_added;
     size_t m_pairCount = 0;
+    bool m_loaded = false;
     // Throws std::bad_alloc unless `count` pairs more fit in the numbering, and makes room for one
     // more piece: what an addition needs before its centre may enter.
     void PrepareAppend(size_t count);

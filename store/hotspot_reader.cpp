@@ -95,6 +95,53 @@ private:
     uint64_t m_bars = 0;
 };
 
+// The hotspot records after the count and the date: the locations and their provider rows.
+void ParseRecords(FieldReader& fields) {
+    TextRef lastNewId;  // the empty text: a first record with an empty id continues nothing
+    for (;;) {
+        TextRef f[FieldsPerRecord];
+        if (!fields.Next(f[0])) break;
+        // The text ends at the first NUL, so a field holds only the bytes before one.
+        const bool newLocation = !SameText(lastNewId, f[0]);
+        if (newLocation) lastNewId = f[0];
+        int n = 1;
+        while (n < FieldsPerRecord && fields.Next(f[n])) ++n;
+        if (newLocation) {
+            // The fields a record lacks at the end of the text stay empty.
+            LocationRecord& record = AllLocations.records.emplace_back();
+            record.id = f[0];
+            record.name = f[1];
+            record.locationTypeId = f[2];
+            record.certified = f[3];
+            record.address = f[4];
+            record.detail = f[5];
+            record.cityId = f[6];
+            record.stateId = f[7];
+            record.countryId = f[8];
+            record.postalCode = f[9];
+            record.mapPath = f[10];
+            record.providerId = f[11];
+            record.paymentCode = f[14];
+        }
+        if (n < FieldsPerRecord) break;
+        TheLocationProviderMap.AddLoadedProvider(lastNewId, f[11], f[13], f[15], f[14], f[12]);
+    }
+}
+
+// Makes the provider rows of the parse found by lookups. When there is no memory for that, the
+// last rows go, and with them the locations of this parse that are left without any row.
+void EnterProviderRows(size_t recordsBefore) {
+    try {
+        TheLocationProviderMap.EnterPending();
+    } catch (const std::bad_alloc&) {
+        auto& records = AllLocations.records;
+        while (records.size() > recordsBefore && !TheLocationProviderMap.Contains(records.back().id)) {
+            records.pop_back();
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 void UnscrambleBuffer(char* buffer, const char* key, long length) {
@@ -135,6 +182,8 @@ void ParseLocationData(char* text, long length) {
         copy[size] = '\0';
         text = copy;
     }
+    // The tables change from here on.
+    NextStoreGeneration();
     FieldReader fields(text, size);
 
     Text count = nullptr;
@@ -151,35 +200,15 @@ void ParseLocationData(char* text, long length) {
     if (!fields.Next(date)) return;
     DataDateText = date;
 
-    TextRef lastNewId;  // the empty text: a first record with an empty id continues nothing
-    for (;;) {
-        TextRef f[FieldsPerRecord];
-        if (!fields.Next(f[0])) break;
-        // The text ends at the first NUL, so a field holds only the bytes before one.
-        const bool newLocation = !SameText(lastNewId, f[0]);
-        if (newLocation) lastNewId = f[0];
-        int n = 1;
-        while (n < FieldsPerRecord && fields.Next(f[n])) ++n;
-        if (newLocation) {
-            // The fields a record lacks at the end of the text stay empty.
-            LocationRecord& record = AllLocations.records.emplace_back();
-            record.id = f[0];
-            record.name = f[1];
-            record.locationTypeId = f[2];
-            record.certified = f[3];
-            record.address = f[4];
-            record.detail = f[5];
-            record.cityId = f[6];
-            record.stateId = f[7];
-            record.countryId = f[8];
-            record.postalCode = f[9];
-            record.mapPath = f[10];
-            record.providerId = f[11];
-            record.paymentCode = f[14];
-        }
-        if (n < FieldsPerRecord) break;
-        TheLocationProviderMap.AddProvider(lastNewId, f[11], f[13], f[15], f[14], f[12]);
+    // However the parse ends, the rows it stored are found by the lookups that follow.
+    const size_t recordsBefore = AllLocations.records.size();
+    try {
+        ParseRecords(fields);
+    } catch (const std::bad_alloc&) {
+        EnterProviderRows(recordsBefore);
+        throw;
     }
+    EnterProviderRows(recordsBefore);
 }
 
 void LoadLocationFile() {

@@ -28,6 +28,7 @@ long ReadCountWord(const char* word) {
 // the table where it happened, keeping the entries stored before.
 template <class Entry, size_t Words, class Fill>
 void LoadTable(const char* fileName, LookupTable<Entry>& table, Fill fill) {
+    NextStoreGeneration();
     table.header = EmptyText;
     table.entries.clear();
     try {

@@ -67,4 +67,8 @@ void ReportOutOfMemory(const char* fileName) {
     std::fprintf(stderr, "Error:  Not enough memory to read all of %s; what was read before is kept.\n", fileName);
 }
 
+void ReportTableNotRead(const char* fileName) {
+    std::fprintf(stderr, "Error:  Not enough memory to read %s; it is read again when it is next needed.\n", fileName);
+}
+
 }  // namespace platform

@@ -37,5 +37,7 @@ private:
 void ReportError(const char* message);
 // Says that a load ran out of memory and keeps what it read before.
 void ReportOutOfMemory(const char* fileName);
+// Says that a table could not be held and is read again when it is next needed.
+void ReportTableNotRead(const char* fileName);
 
 }  // namespace platform

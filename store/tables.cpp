@@ -1,6 +1,7 @@
 // Definitions of the process-wide tables, in the order in which they must be constructed.
 #include "tables.h"
 
+#include "centroid_loaders.h"
 #include "result_set.h"
 #include "text_pool.h"
 
@@ -49,7 +50,7 @@ void ResetStore() {
     TheCityDistanceMap = {};
     TheStateDistanceMap = {};
     LocationDistanceHash = TextHash<Text>(EmptyText);
-    LocationRecordHash = TextHash<const LocationRecord*>(nullptr);
+    ForgetLocationIndex();
     ProviderNameHash = TextHash<Text>(EmptyText);
     CityNameHash = TextHash<Text>(EmptyText);
     StateNameHash = TextHash<Text>(EmptyText);
@@ -58,4 +59,13 @@ void ResetStore() {
     MatchBuffer = {};
     ForgetSortKeys();
     ReleaseTextPool();
+    NextStoreGeneration();
 }
+
+namespace {
+uint64_t Generation = 0;
+}
+
+uint64_t StoreGeneration() { return Generation; }
+
+void NextStoreGeneration() { ++Generation; }

@@ -84,34 +84,43 @@ struct LocationArray {
 // one range of it, and a location id that comes back later in the file adds its next range.
 class LocationProviderMap : public TextMultiMap<ProviderRow> {
 public:
+    // Texts from outside the text space are copied into it; the row is found by the next lookup.
     void AddProvider(Text locationId, Text providerId, Text ssid, Text connectionCode, Text paymentCode, Text pricing) {
-        Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
+        Add(TextRef(locationId), ProviderRow{TextRef(providerId), TextRef(ssid), TextRef(connectionCode),
+                                             TextRef(paymentCode), TextRef(pricing)});
+        EnterPending();
     }
-    // The same for texts of the text space, as the hotspot reader holds them.
-    void AddProvider(TextRef locationId, TextRef providerId, TextRef ssid, TextRef connectionCode, TextRef paymentCode,
-                     TextRef pricing) {
+    // The same for the hotspot reader, whose texts lie in the text space: its rows are found once
+    // the load has ended with EnterPending.
+    void AddLoadedProvider(TextRef locationId, TextRef providerId, TextRef ssid, TextRef connectionCode,
+                           TextRef paymentCode, TextRef pricing) {
         Add(locationId, ProviderRow{providerId, ssid, connectionCode, paymentCode, pricing});
     }
 };
 
 // The centroid maps; their loaders add whole runs of a table's lines, read on lookup (CentroidMap).
+// Texts from outside the text space are copied into it.
 class PostalDistanceMap : public CentroidMap {
 public:
     // The key is the country id, "|" and the postal code, joined unchanged.
     void AddDistance(Text countryId, Text postalCode, Text locationId, Text distance) {
-        Add(CentreKey(countryId, postalCode), {locationId, distance});
+        Add(CentreKey(countryId, postalCode), {TextRef(locationId), TextRef(distance)});
     }
     static std::string CentreKey(std::string_view countryId, std::string_view postalCode);
 };
 
 class CityDistanceMap : public CentroidMap {
 public:
-    void AddDistance(Text cityId, Text locationId, Text distance) { Add(cityId, {locationId, distance}); }
+    void AddDistance(Text cityId, Text locationId, Text distance) {
+        Add(cityId, {TextRef(locationId), TextRef(distance)});
+    }
 };
 
 class StateDistanceMap : public CentroidMap {
 public:
-    void AddDistance(Text stateId, Text locationId, Text distance) { Add(stateId, {locationId, distance}); }
+    void AddDistance(Text stateId, Text locationId, Text distance) {
+        Add(stateId, {TextRef(locationId), TextRef(distance)});
+    }
 };
 
 // The current result set, or the matches collected by one search step.
@@ -147,3 +156,10 @@ extern ResultArray MatchBuffer;
 
 // Puts every table back as it is before any load; for tests and tools that load more than once.
 void ResetStore();
+
+// Changes with every reset of the store and every load of the hotspot database or a lookup table,
+// which replace what they load: whatever keeps references into the tables past a load (the
+// windows do) notes it with them and compares before it reads them. The centroid tables and the
+// location index only add to the store and leave it as it is.
+uint64_t StoreGeneration();
+void NextStoreGeneration();

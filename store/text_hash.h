@@ -4,9 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -368,12 +370,19 @@ public:
         uint32_t m_lastRun = NoRun;
     };
 
-    // Appends row under key. Running out of memory leaves the map as it was.
+    // Appends row under key. The key of a new run enters the index some runs later (see below),
+    // and the last runs' keys when EnterPending is called: a load of many rows ends with it.
+    // Running out of memory leaves the map as it was.
     void Add(TextRef key, const Row& row) {
         // Rows of one key mostly arrive together, often under the very same key text.
         const bool starts =
             m_runs.empty() || (m_runs.back().key.Offset() != key.Offset() && !SameText(m_runs.back().key, key));
-        if (starts && m_pendingCount == Lag) EnterOldest();
+        if (starts) {
+            if (m_pendingCount == Lag) EnterOldest();
+            // Room in the index for every waiting key and this one, so that entering them takes
+            // no memory there; only a key that comes back after others may still need some.
+            m_index.Reserve(m_index.Size() + m_pendingCount + 1);
+        }
         m_rows.push_back(row);
         if (!starts) return;
         const size_t runs = m_runs.size();
@@ -394,11 +403,24 @@ public:
         ++m_pendingCount;
     }
 
-    // An absent key reads as a key with no rows.
+    // Enters the runs still waiting, so that lookups find every row added; until then they miss
+    // the last keys. Memory can run out here only for a key that comes back after others: then
+    // the runs that could not enter go with their rows, so that the map stays whole, and
+    // std::bad_alloc is thrown.
+    void EnterPending() {
+        try {
+            while (m_pendingCount > 0) EnterOldest();
+        } catch (const std::bad_alloc&) {
+            DropPending();
+            throw;
+        }
+    }
+
+    // An absent key reads as a key with no rows. Lookups only read: they allocate nothing.
     RowList Find(Text key) const { return Find(std::string_view(key)); }
     RowList Find(TextRef key) const { return Find(std::string_view(key)); }
     RowList Find(std::string_view key) const {
-        EnterPending();
+        assert(m_pendingCount == 0 && "the load that added the rows ends with EnterPending");
         key = KeyText(key);
         return RowList(this, m_index.Find(HashText(key), SameAs(key)));
     }
@@ -407,7 +429,7 @@ public:
     bool Contains(std::string_view key) const { return !Find(key).empty(); }
 
     size_t KeyCount() const {
-        EnterPending();
+        assert(m_pendingCount == 0 && "the load that added the rows ends with EnterPending");
         return m_index.Size();
     }
     size_t RowCount() const { return m_rows.size(); }
@@ -421,14 +443,20 @@ public:
     }
 
 private:
-    // Enters the runs still waiting, in order; every lookup does it first.
-    void EnterPending() const {
-        while (m_pendingCount > 0) EnterOldest();
-    }
-    void EnterOldest() const {
+    void EnterOldest() {
         Enter(m_pending[m_pendingFirst]);
         m_pendingFirst = (m_pendingFirst + 1) % Lag;
         --m_pendingCount;
+    }
+    // The waiting runs are the last ones: they go with every row from the first of them on.
+    void DropPending() {
+        if (m_pendingCount == 0) return;
+        const uint32_t first = m_pending[m_pendingFirst].run;
+        m_rows.resize(m_runs[first].firstRow);
+        m_runs.resize(first);
+        if (!m_next.empty()) m_next.resize(first);
+        m_pendingFirst = 0;
+        m_pendingCount = 0;
     }
 
     struct PendingRun {
@@ -439,7 +467,7 @@ private:
 
     // A run enters under its key: as the key's only run, or as the last of its key's runs. Running
     // out of memory leaves the index as it was, and the run waiting.
-    void Enter(PendingRun pending) const {
+    void Enter(PendingRun pending) {
         const uint32_t r = pending.run;
         bool added = false;
         uint32_t& last = m_index.FindOrAdd(pending.hash, r, &added, SameAs(std::string_view(m_runs[r].key)));
@@ -464,11 +492,11 @@ private:
 
     BigVector<Row> m_rows;  // in order of arrival
     BigVector<Run> m_runs;  // in order of arrival; each holds its rows up to the next run's first
-    // The key index, brought up to date by every lookup: each key's last run, and for keys that come
-    // back after others, the links from run to run.
-    mutable detail::KeyTable m_index;
-    mutable BigVector<uint32_t> m_next;
-    mutable PendingRun m_pending[Lag] = {};
-    mutable size_t m_pendingFirst = 0;
-    mutable size_t m_pendingCount = 0;
+    // The key index: each key's last run, and for keys that come back after others, the links from
+    // run to run. The runs of the last Lag keys added wait in m_pending until they enter.
+    detail::KeyTable m_index;
+    BigVector<uint32_t> m_next;
+    PendingRun m_pending[Lag] = {};
+    size_t m_pendingFirst = 0;
+    size_t m_pendingCount = 0;
 };

@@ -32,6 +32,14 @@ const char StaticEmpty[1] = {'\0'};
 }
 const char* base = StaticEmpty;
 size_t size = 1;
+uint32_t liveFrom = 1;
+
+void ReadDeadText(uint32_t offset) {
+    std::fprintf(stderr,
+                 "Error:  a text reference (offset %u) was read after the text pool that held its text was released.\n",
+                 offset);
+    std::abort();
+}
 }  // namespace text_space
 
 namespace {
@@ -193,16 +201,35 @@ void KeepInTextPool(char* buffer) {
     if (buffer != nullptr && !InTextSpace(buffer)) TheSpace().outside.push_back(buffer);
 }
 
-void ReleaseTextPool() {
+namespace {
+
+// Kills every text of the pool. Checked builds go on storing behind the dead texts while the space
+// has more than half of its room left, so that the offset of a reference tells whether its text
+// is dead; only the dead texts' own bytes are given back then, since those before them were at
+// their own release.
+void Release(bool fromTheStart) {
     Space& space = TheSpace();
     for (char* buffer : space.outside) std::free(buffer);
     space.outside.clear();
     space.buffers.clear();
     if (space.base == nullptr) return;
-    ::madvise(space.base, space.committed, MADV_DONTNEED);
-    Poison(space.base + 1, space.committed - 1);
-    space.used = 1;
+    const size_t dead = TextChecks ? text_space::liveFrom : 1;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t first = dead / page * page;
+    ::madvise(space.base + first, space.committed - first, MADV_DONTNEED);
+    const size_t end = TextChecks ? space.used : space.committed;
+    if (end > dead) Poison(space.base + dead, end - dead);
+    if (TextChecks && !fromTheStart && space.used <= text_space::size / 2) {
+        text_space::liveFrom = static_cast<uint32_t>(space.used);
+    } else {
+        space.used = 1;
+        text_space::liveFrom = 1;
+    }
 }
+
+}  // namespace
+
+void ReleaseTextPool() { Release(false); }
 
 Text StoreText(std::string_view text) {
     if (text.empty()) return text_space::base;
@@ -226,7 +253,7 @@ size_t LargestTextBufferForTesting() {
 }
 
 void SetTextSpaceLimitForTesting(size_t bytes) {
-    ReleaseTextPool();
+    Release(true);
     Space& space = TheSpace();
     space.limit = bytes == 0 ? FullSize : std::max(bytes, size_t{2});
     if (space.base != nullptr) text_space::size = std::min(space.reserved, space.limit);

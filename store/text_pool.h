@@ -17,7 +17,22 @@ namespace text_space {
 extern const char* base;
 // How many bytes the space spans: at most 4 GiB, the reach of a 32-bit offset.
 extern size_t size;
+// The first offset of the texts that live now. A release of the pool kills every text, and in
+// checked builds the texts stored after it start beyond all those before, so that a reference kept
+// across the release is known by its offset (until the space wraps round to its start once more
+// than half of it has been used). In other builds it stays 1.
+extern uint32_t liveFrom;
+// Ends the process with a message: a reference to a text that a release of the pool killed was read.
+[[noreturn]] void ReadDeadText(uint32_t offset);
 }  // namespace text_space
+
+// Checked builds (debug builds, and the sanitizer build) catch a text reference that is read after
+// the pool it points into was released; the program releases it never, tests and tools do.
+#if !defined(NDEBUG) || defined(ARDENLO_CHECK_TEXTS)
+inline constexpr bool TextChecks = true;
+#else
+inline constexpr bool TextChecks = false;
+#endif
 
 inline bool InTextSpace(const char* text) {
     return text >= text_space::base && static_cast<size_t>(text - text_space::base) < text_space::size;
@@ -54,8 +69,12 @@ class TextRef {
 public:
     constexpr TextRef() = default;
     // A text of the space takes its offset; any other text is copied into the space first, so a
-    // reference never outlives its text. Null reads as the empty text.
-    TextRef(Text text) : m_offset(OffsetOf(text)) {}
+    // reference never outlives its text. Null reads as the empty text. Explicit, since such a copy
+    // stays for the rest of the run: where one is meant, Copy says so.
+    explicit TextRef(Text text) : m_offset(OffsetOf(text)) {}
+    // A reference to a new copy of text in the space (cut at a NUL inside it); throws
+    // std::bad_alloc when there is no room.
+    static TextRef Copy(std::string_view text) { return TextRef(StoreText(text)); }
 
     static TextRef AtOffset(uint32_t offset) {
         TextRef ref;
@@ -64,7 +83,12 @@ public:
     }
 
     // Reads as a text wherever one is asked for, so the code that reads records stays as it was.
-    operator Text() const { return text_space::base + m_offset; }
+    operator Text() const {
+        if constexpr (TextChecks) {
+            if (m_offset != 0 && m_offset < text_space::liveFrom) text_space::ReadDeadText(m_offset);
+        }
+        return text_space::base + m_offset;
+    }
     operator std::string_view() const { return Text(*this); }
     uint32_t Offset() const { return m_offset; }
 

@@ -93,9 +93,6 @@ private:
     Clock::time_point m_start;
 };
 
-bool g_needIndex = true, g_needPostal = true, g_needCity = true, g_needState = true;
-SearchFlags g_flags{g_needIndex, g_needPostal, g_needCity, g_needState};
-
 struct Timed {
     double first = 0, min = 0, median = 0;
     double cpuFirst = 0, cpuMedian = 0;
@@ -106,7 +103,7 @@ Timed TimeSearch(const SearchCriteria& criteria, int runs, Timer& timer) {
     std::vector<double> times, cpu;
     Timed result;
     for (int i = 0; i < runs; ++i) {
-        HotspotSearch search(g_flags, timer);
+        HotspotSearch search(timer);
         const double cpuStart = CpuMs();
         const auto start = Clock::now();
         result.outcome = search.Run(criteria);

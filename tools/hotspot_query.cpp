@@ -1,7 +1,7 @@
 // hotspot-query: loads the data files of the working directory as the program does at start-up,
 // runs the search that "Find Locations" runs with the given settings, and prints what it loaded
-// and found, with timings, as one JSON object. Without the memory for it, it says so on stderr
-// and ends with status 3.
+// and found, with timings, as one JSON object. Without the memory for it, or for the centroid
+// table that a radius search needs, it says so on stderr and ends with status 3.
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -154,17 +154,20 @@ int Query(const Options& options) {
         ForgetSortKeys();
     }
 
-    // The panel's one-time flags, set as its constructor sets them.
-    bool needLocationIndex = true, needPostalDistances = true, needCityDistances = true, needStateDistances = true;
-    SearchFlags flags{needLocationIndex, needPostalDistances, needCityDistances, needStateDistances};
     LoadTimer timer(timings);
     SearchOutcome outcome;
     std::vector<double> searches;
     for (int run = 0; run < options.repeat; ++run) {
-        HotspotSearch search(flags, timer);
+        HotspotSearch search(timer);
         const Clock::time_point start = Clock::now();
         outcome = search.Run(options.criteria);
         searches.push_back(MillisecondsSince(start));
+        // The search fell back without its radius: what it found is not what was asked for.
+        if (outcome.unreadTable) {
+            std::fprintf(stderr, "hotspot-query: not enough memory to read %s for the radius search\n",
+                         LazyLoadFile(*outcome.unreadTable));
+            return OutOfMemoryStatus;
+        }
     }
     if (outcome.mode == SearchMode::OutOfMemory) {
         std::fputs("hotspot-query: not enough memory to complete the search\n", stderr);

@@ -11,8 +11,11 @@ namespace {
 
 bool SameId(const wxString& id, const char* other) { return id.CmpNoCase(FromData(other)) == 0; }
 
-// The id of the selected item; empty when nothing is selected.
-std::unique_ptr<wxString> SelectedId(const FilterChoice* choice) {
+// The id of the selected item; empty when nothing is selected. The ids point into the store that
+// filled the choices; one reset or loaded again since reads as any value, and asserts.
+std::unique_ptr<wxString> SelectedId(const Corvana& panel, const FilterChoice* choice) {
+    wxCHECK_MSG(panel.m_choicesGeneration == StoreGeneration(), std::make_unique<wxString>(AnyId),
+                "the choices' ids are kept across a reset or a new load of the store");
     const int selection = choice->GetSelection();
     if (selection == wxNOT_FOUND) return std::make_unique<wxString>();
     const auto* id = static_cast<const char*>(choice->GetClientData(selection));
@@ -41,6 +44,7 @@ void Refill(FilterChoice* choice, const std::vector<FilterChoice::Item>& items) 
 }  // namespace
 
 void Corvana::FillChoices() {
+    m_choicesGeneration = StoreGeneration();
     std::vector<FilterChoice::Item> items = StartItems(ProviderTable.entries.size());
     for (const ProviderEntry& e : ProviderTable.entries) items.push_back({e.name, e.id});
     m_providerChoice->AppendAll(items);
@@ -89,7 +93,7 @@ void Corvana::FillCityChoice() {
 }
 
 void Corvana::UpdateCountry() {
-    m_countryId = SelectedId(m_countryChoice);
+    m_countryId = SelectedId(*this, m_countryChoice);
     FillStateChoice();
     if (!SameId(*m_countryId, "1")) {
         FillCityChoice();
@@ -104,12 +108,12 @@ void Corvana::UpdateCountry() {
 void Corvana::OnCountrySelected(wxCommandEvent&) { UpdateCountry(); }
 
 void Corvana::OnStateSelected(wxCommandEvent&) {
-    m_stateId = SelectedId(m_stateChoice);
+    m_stateId = SelectedId(*this, m_stateChoice);
     if (!SameId(*m_stateId, AnyId)) FillCityChoice();
 }
 
-void Corvana::OnCitySelected(wxCommandEvent&) { m_cityId = SelectedId(m_cityChoice); }
+void Corvana::OnCitySelected(wxCommandEvent&) { m_cityId = SelectedId(*this, m_cityChoice); }
 
-void Corvana::OnProviderSelected(wxCommandEvent&) { m_providerId = SelectedId(m_providerChoice); }
+void Corvana::OnProviderSelected(wxCommandEvent&) { m_providerId = SelectedId(*this, m_providerChoice); }
 
-void Corvana::OnLocationTypeSelected(wxCommandEvent&) { m_locationTypeId = SelectedId(m_locationTypeChoice); }
+void Corvana::OnLocationTypeSelected(wxCommandEvent&) { m_locationTypeId = SelectedId(*this, m_locationTypeChoice); }

@@ -30,11 +30,6 @@ SearchCriteria CriteriaOf(const Corvana& panel) {
     criteria.freeOnly = panel.m_freeOnlyCheck->IsChecked();
     return criteria;
 }
-
-SearchFlags FlagsOf(Corvana& panel) {
-    return {panel.m_needLocationIndex, panel.m_needPostalDistances, panel.m_needCityDistances,
-            panel.m_needStateDistances};
-}
 }  // namespace
 
 void Corvana::OnFindLocations(wxCommandEvent&) {
@@ -48,13 +43,13 @@ void Corvana::OnFindLocations(wxCommandEvent&) {
 
 void Corvana::RunFilterSearch() {
     SearchDisplay display(*this);
-    HotspotSearch search(FlagsOf(*this), display);
+    HotspotSearch search(display);
     display.ShowOutcome(search.RunFilterSearch(CriteriaOf(*this)));
 }
 
 void Corvana::RunRadiusSearch(const wxString& radius) {
     SearchDisplay display(*this);
-    HotspotSearch search(FlagsOf(*this), display);
+    HotspotSearch search(display);
     SearchCriteria criteria = CriteriaOf(*this);
     criteria.radius = ToData(radius);
     display.ShowOutcome(search.RunRadiusSearch(criteria, criteria.radius));

@@ -55,7 +55,7 @@ ProviderGridTable::ProviderGridTable(Corvana* panel) : m_panel(panel) {}
 ProviderGridTable::~ProviderGridTable() = default;
 
 int ProviderGridTable::GetNumberRows() {
-    if (m_panel->m_selectedLocationId == "-1") return 0;
+    if (m_panel->m_selectedLocationId == "-1" || !m_panel->ProviderRowsCurrent()) return 0;
     return static_cast<int>(m_panel->m_providerRows.size());
 }
 
@@ -64,7 +64,7 @@ int ProviderGridTable::GetNumberCols() { return 5; }
 bool ProviderGridTable::IsEmptyCell(int, int) { return false; }
 
 wxString ProviderGridTable::GetValue(int row, int col) {
-    if (m_panel->m_selectedLocationId == "-1") return wxEmptyString;
+    if (m_panel->m_selectedLocationId == "-1" || !m_panel->ProviderRowsCurrent()) return wxEmptyString;
     if (row < 0 || row >= static_cast<int>(m_panel->m_providerRows.size())) return wxEmptyString;
     const ProviderRow& provider = m_panel->m_providerRows[row];
     switch (col) {

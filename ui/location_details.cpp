@@ -36,6 +36,7 @@ void Corvana::ShowLocationDetails(int row) {
     const LocationProviderMap::RowList rows = TheLocationProviderMap.Find(record.id);
     m_providerIter = rows;
     m_providerRows = rows.ToVector();
+    m_providerGeneration = StoreGeneration();
 
     if (m_providerTable == nullptr) {
         m_providerTable = new ProviderGridTable(this);
@@ -59,6 +60,13 @@ void Corvana::ShowLocationDetails(int row) {
 
     m_mapLink->m_fullText.clear();
     m_mapLink->m_fullText = MapSiteAddress() + FromData(record.mapPath);
+}
+
+bool Corvana::ProviderRowsCurrent() const {
+    // Rows of an earlier store would read texts that its reset released, or another data set's.
+    wxCHECK_MSG(m_providerRows.empty() || m_providerGeneration == StoreGeneration(), false,
+                "provider rows kept across a reset or a new load of the store");
+    return true;
 }
 
 void Corvana::ShowFirstResult() {

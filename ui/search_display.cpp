@@ -114,6 +114,13 @@ void SearchDisplay::CreateLocationTable() {
 
 void SearchDisplay::ShowOutcome(const SearchOutcome& outcome) {
     CloseDialog();
+    // The table could not be held: the search fell back to the filter search, which the user sees
+    // next; the next radius search of that kind reads the table again.
+    if (outcome.unreadTable) {
+        ShowInformation(
+            m_panel.m_frame,
+            wxTRANSLATE("There is not enough memory to load the mapping data, so this search ignores the radius."));
+    }
     switch (outcome.mode) {
         case SearchMode::CountryRequired:
             ShowInformation(m_panel.m_frame, "Country must be selected for search.");

@@ -95,10 +95,6 @@ Corvana::Corvana(wxWindow* parent, wxWindowID id, const wxString& /*caption*/, c
     m_countryChoice->SetStringSelection(_("United States (US)"));
     UpdateCountry();
     m_needLocationTable = true;
-    m_needLocationIndex = true;
-    m_needPostalDistances = true;
-    m_needCityDistances = true;
-    m_needStateDistances = true;
     m_filterMode = true;
     StartSearchPreparation(*this);
 }

@@ -108,6 +108,14 @@ public:
     // The provider map's entry of the selected location; empty before the first detail display.
     std::optional<LocationProviderMap::RowList> m_providerIter;
     std::vector<ProviderRow> m_providerRows;
+    // The store generation (StoreGeneration) of m_providerIter and m_providerRows, and of the ids
+    // that the choices hold as client data: they refer into the store's tables and texts, which a
+    // reset or a new load replaces. The program loads once; tests and tools load again.
+    uint64_t m_providerGeneration = 0;
+    uint64_t m_choicesGeneration = 0;
+    // Whether m_providerRows may be read: true unless they come from an earlier store, which
+    // asserts. The choices' ids are checked likewise where they are read.
+    bool ProviderRowsCurrent() const;
     TruncatedLabel* m_detailLabel = nullptr;
     wxStaticText* m_detailCaption = nullptr;
     ResultsSplitter* m_splitter = nullptr;
@@ -124,10 +132,9 @@ public:
     wxStaticText* m_typeCaption = nullptr;
     LinkLabel* m_mapLink = nullptr;
     bool m_needLocationTable = false;
-    bool m_needLocationIndex = false;
-    bool m_needPostalDistances = false;
-    bool m_needCityDistances = false;
-    bool m_needStateDistances = false;
+    // Whether the location index and the centroid tables are loaded, the tables say themselves
+    // (LocationIndexBuilt, CentroidMap::Loaded): a flag here would go stale when the store is
+    // reset or loaded again.
     bool m_filterMode = false;
     int32_t m_progress = 0;
     TruncatedLabel* m_certifiedLabel = nullptr;

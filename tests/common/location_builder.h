@@ -1,7 +1,6 @@
-// Builds AllLocations from records written in tests, keeping their texts alive.
+// Builds AllLocations from records written in tests.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,9 @@
 
 class LocationBuilder {
 public:
-    // A stable copy of a text for the store to point at.
-    Text Keep(const std::string& text) { return m_texts.emplace_back(text).c_str(); }
+    // A copy of a text in the text space, where the store's texts live, for a field of a record;
+    // it lives until the store is reset.
+    TextRef Keep(const std::string& text) { return TextRef::Copy(text); }
 
     // Starts a record with the given id; set its other fields through the reference returned.
     LocationRecord& Add(const std::string& id) {
@@ -20,8 +20,9 @@ public:
         return m_records.back();
     }
     // Fills AllLocations with the records added so far (in their order) and clears the list; as
-    // a load does, it tells the sorts that the locations changed.
+    // a load does, it tells the sorts that the locations changed and moves the store on.
     void Store() {
+        NextStoreGeneration();
         AllLocations.records.assign(m_records.begin(), m_records.end());
         HotspotCount = static_cast<int32_t>(m_records.size());
         m_records.clear();
@@ -30,6 +31,5 @@ public:
     size_t Pending() const { return m_records.size(); }
 
 private:
-    std::deque<std::string> m_texts;
     std::vector<LocationRecord> m_records;
 };

@@ -2,9 +2,16 @@
 // progress, the fall-back to the filter search and the count line.
 #include "hotspot_search.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <wx/log.h>
 
 #include "centroid_loaders.h"
 #include "failing_allocations.h"
@@ -149,8 +156,16 @@ protected:
     }
     SearchOutcome Run(const SearchCriteria& criteria) {
         recorder.Clear();
-        HotspotSearch search(flags, recorder);
+        HotspotSearch search(recorder);
         return search.Run(criteria);
+    }
+    static bool AnythingRadiusLoaded() {
+        return LocationIndexBuilt() || ThePostalDistanceMap.Loaded() || TheCityDistanceMap.Loaded() ||
+               TheStateDistanceMap.Loaded();
+    }
+    static bool EverythingRadiusLoaded() {
+        return LocationIndexBuilt() && ThePostalDistanceMap.Loaded() && TheCityDistanceMap.Loaded() &&
+               TheStateDistanceMap.Loaded();
     }
     static std::vector<std::string> ResultIds() {
         std::vector<std::string> ids;
@@ -159,8 +174,6 @@ protected:
     }
 
     LocationBuilder m_builder;
-    bool needIndex = true, needPostal = true, needCity = true, needState = true;
-    SearchFlags flags{needIndex, needPostal, needCity, needState};
     Recorder recorder;
 };
 
@@ -205,7 +218,7 @@ TEST_F(HotspotSearchTest, PostalCodeWithoutCountryChangesNothing) {
     EXPECT_EQ(outcome.mode, SearchMode::CountryRequired);
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_EQ(ResultIds(), before);
-    EXPECT_TRUE(needIndex && needPostal);
+    EXPECT_FALSE(AnythingRadiusLoaded());
 }
 
 TEST_F(HotspotSearchTest, LazyLoadsRunOnceWithTheirProgress) {
@@ -230,7 +243,8 @@ TEST_F(HotspotSearchTest, LazyLoadsRunOnceWithTheirProgress) {
     const SearchOutcome postal = Run(With({{"country", "1"}, {"postal", " 02134 "}, {"city", "303"}, {"radius", "1"}}));
     EXPECT_EQ(postal.centreName, "02134");
     EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
-    EXPECT_FALSE(needIndex || needPostal || needCity || needState || recorder.needTable);
+    EXPECT_TRUE(EverythingRadiusLoaded());
+    EXPECT_FALSE(recorder.needTable);
 }
 
 TEST_F(HotspotSearchTest, AnIndexBuiltBeforehandChangesNoProgressAndCentresReadAlikeEachTime) {
@@ -279,10 +293,94 @@ TEST_F(HotspotSearchTest, NoCentreOrNothingWithinFallsBackToTheFilterSearch) {
 TEST_F(HotspotSearchTest, MissingCentroidFileIsNotTriedAgain) {
     std::filesystem::remove(m_dir / "distancestatectr.txt");
     EXPECT_EQ(Run(With({{"state", "40"}, {"radius", "10"}})).mode, SearchMode::Filter);
-    EXPECT_FALSE(needState);
+    EXPECT_TRUE(TheStateDistanceMap.Loaded());
     WriteFile("distancestatectr.txt", "40,L1,10\n");
     EXPECT_EQ(Run(With({{"state", "40"}, {"radius", "10"}})).mode, SearchMode::Filter);
     EXPECT_EQ(TheStateDistanceMap.KeyCount(), 0u);
+}
+
+TEST_F(HotspotSearchTest, RadiusSearchesAfterAResetAndANewLoadReadTheNewTables) {
+    const SearchCriteria searches[] = {
+        With({{"country", "1"}, {"postal", "02134"}, {"radius", "5"}}),
+        With({{"city", "301"}, {"radius", "5"}}),
+        With({{"state", "40"}, {"radius", "10"}}),
+    };
+    for (const SearchCriteria& criteria : searches) ASSERT_EQ(Run(criteria).mode, SearchMode::Radius);
+    ASSERT_TRUE(EverythingRadiusLoaded());
+
+    // Other data, as a test or tool loads it: other locations at the same centres.
+    ResetStore();
+    EXPECT_FALSE(AnythingRadiusLoaded());
+    Add("M1", "Moon", "1", "40", "301", "02134", "7", "3", "2");
+    Add("M2", "Mars", "1", "40", "301", "02134", "7", "3", "2");
+    m_builder.Store();
+    CityTable.entries = {{"301", "40", "1", "Boston"}};
+    CityTable.count = 1;
+    StateTable.entries = {{"40", "1", "Massachusetts"}};
+    StateTable.count = 1;
+    FillNameIndexes();
+    WriteFile("distancezipctr.txt", "1,02134,M2,1\n");
+    WriteFile("distancecityctr.txt", "301,M1,2\n301,M2,3\n");
+    WriteFile("distancestatectr.txt", "40,M1,4\n");
+
+    const struct {
+        std::vector<std::string> ids;
+        std::vector<int> progress;  // the index on the first search, then each kind's table
+    } expected[] = {{{"M2"}, {1, 2, 3}}, {{"M1", "M2"}, {1, 2}}, {{"M1"}, {1, 2}}};
+    for (size_t i = 0; i < std::size(searches); ++i) {
+        SCOPED_TRACE(i);
+        const SearchOutcome outcome = Run(searches[i]);
+        EXPECT_EQ(outcome.mode, SearchMode::Radius);
+        EXPECT_EQ(ResultIds(), expected[i].ids);
+        EXPECT_EQ(recorder.values, expected[i].progress);
+    }
+    EXPECT_TRUE(EverythingRadiusLoaded());
+}
+
+TEST_F(HotspotSearchTest, ATableThatCannotBeHeldIsSaidAndReadByTheNextSearchAMissingOneNot) {
+    const SearchCriteria aroundPostal = With({{"country", "1"}, {"postal", "02134"}, {"radius", "1"}});
+    const SearchCriteria aroundState = With({{"state", "40"}, {"radius", "10"}});
+    // More than the text space holds: 4 GiB and one byte, sparse.
+    {
+        std::ofstream{m_dir / "distancezipctr.txt"};
+        std::filesystem::resize_file(m_dir / "distancezipctr.txt", (uint64_t{1} << 32) + 1);
+    }
+    std::filesystem::remove(m_dir / "distancestatectr.txt");
+    testing::internal::CaptureStderr();
+    SearchOutcome outcome;
+    {
+        wxLogNull quiet;
+        outcome = Run(aroundPostal);
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Not enough memory to read distancezipctr.txt"), std::string::npos) << errors;
+    // Loaded, searched and fallen back as ever, and the outcome names the table.
+    EXPECT_EQ(outcome.mode, SearchMode::Filter);
+    ASSERT_TRUE(outcome.unreadTable.has_value());
+    EXPECT_EQ(*outcome.unreadTable, LazyLoad::PostalDistances);
+    EXPECT_EQ(recorder.values, (std::vector<int>{1, 2, 3, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ResultCountLine(outcome), " 1 Location found.");
+    EXPECT_FALSE(ThePostalDistanceMap.Loaded());
+
+    // A missing table is loaded as empty: no centre, and not tried again.
+    {
+        wxLogNull quiet;
+        outcome = Run(aroundState);
+    }
+    EXPECT_EQ(outcome.mode, SearchMode::Filter);
+    EXPECT_FALSE(outcome.unreadTable.has_value());
+    EXPECT_TRUE(TheStateDistanceMap.Loaded());
+
+    WriteFile("distancezipctr.txt", "1,02134,L1,0\n1,02134,L2,1.5\n");
+    WriteFile("distancestatectr.txt", "40,L1,10\n");
+    outcome = Run(aroundPostal);
+    EXPECT_EQ(outcome.mode, SearchMode::Radius);
+    EXPECT_FALSE(outcome.unreadTable.has_value());
+    EXPECT_EQ(ResultIds(), (std::vector<std::string>{"L1"}));
+    EXPECT_EQ(recorder.values, (std::vector<int>{1, 2}));
+    // The state table stays as it was loaded: no load, the filter search's one step and its sort.
+    EXPECT_EQ(Run(aroundState).mode, SearchMode::Filter);
+    EXPECT_EQ(recorder.values, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(HotspotSearchTest, NameIndexesKeepTheLaterOfTwoEqualIds) {
@@ -307,8 +405,7 @@ struct FailedRun {
 };
 
 TEST_F(HotspotSearchTest, RunningOutOfMemoryAnywhereEmptiesTheResultsAndTheNextSearchWorks) {
-    // The centroid tables loaded beforehand: a table is read once per run, so one whose load ran
-    // out of memory stays as far as it got (see below).
+    // The centroid tables loaded beforehand: those whose load runs out of memory are the next test's.
     Run(With({{"country", "1"}, {"postal", "02134"}, {"radius", "1"}}));
     Run(With({{"city", "301"}, {"radius", "5"}}));
     Run(With({{"state", "40"}, {"radius", "10"}}));
@@ -319,7 +416,7 @@ TEST_F(HotspotSearchTest, RunningOutOfMemoryAnywhereEmptiesTheResultsAndTheNextS
     };
     const auto failedRun = [&](const SearchCriteria& criteria, size_t successes) {
         recorder.Clear();
-        HotspotSearch search(flags, recorder);
+        HotspotSearch search(recorder);
         const AllocationWatch failing(successes);
         FailedRun run;
         run.outcome = search.Run(criteria);
@@ -363,46 +460,60 @@ TEST_F(HotspotSearchTest, RunningOutOfMemoryAnywhereEmptiesTheResultsAndTheNextS
     EXPECT_GT(failedRuns, 20u);
 }
 
-TEST_F(HotspotSearchTest, AnIndexThatRanOutOfMemoryIsBuiltAgainAndATableKeepsWhatItRead) {
+TEST_F(HotspotSearchTest, AnIndexOrTableThatRanOutOfMemoryIsDroppedWholeAndLoadedAgain) {
     const SearchCriteria aroundCity = With({{"city", "301"}, {"radius", "5"}});
+    const std::vector<std::string> found = {"L2", "L1"};
+    size_t unreadRuns = 0;
     for (size_t successes = 0;; ++successes) {
         if (successes > 0) {
             TearDown();
             SetUp();
         }
-        needIndex = needPostal = needCity = needState = true;
-        HotspotSearch search(flags, recorder);
         SearchOutcome outcome;
         size_t failures = 0;
         {
+            recorder.Clear();
+            HotspotSearch search(recorder);
             const AllocationWatch failing(successes);
             outcome = search.Run(aroundCity);
             failures = failing.Failures();
         }
-        const std::vector<std::string> found = {"L2", "L1"};
         if (failures == 0) {
             EXPECT_EQ(ResultIds(), found);
+            EXPECT_FALSE(outcome.unreadTable);
             EXPECT_GT(successes, 5u);  // the index and the table allocate
             break;
         }
-        EXPECT_EQ(outcome.mode, SearchMode::OutOfMemory) << "allocation " << successes;
-        // A broken-off index is gone whole; a table that was read keeps the pairs it read, in
-        // file order, and is not read again.
-        EXPECT_TRUE(!needIndex || LocationRecordHash.size() == 0) << "allocation " << successes;
-        const bool tableRead = !needCity;
-        const size_t kept = TheCityDistanceMap.Find("301").size();
-        EXPECT_LE(kept, 2u) << "allocation " << successes;
-        const SearchOutcome again = Run(aroundCity);
-        EXPECT_NE(again.mode, SearchMode::OutOfMemory) << "allocation " << successes;
-        EXPECT_FALSE(needIndex || needCity);
-        EXPECT_EQ(LocationRecordHash.size(), AllLocations.records.size()) << "allocation " << successes;
-        EXPECT_EQ(TheCityDistanceMap.Find("301").size(), tableRead ? kept : 2u) << "allocation " << successes;
-        if (TheCityDistanceMap.Find("301").size() == 2) {
-            EXPECT_EQ(ResultIds(), found) << "allocation " << successes;
-        } else if (kept == 1) {
-            EXPECT_EQ(ResultIds(), std::vector<std::string>{"L2"}) << "allocation " << successes;
+        SCOPED_TRACE("allocation " + std::to_string(successes));
+        EXPECT_NE(outcome.mode, SearchMode::Radius);
+        // The index is there whole or not at all; the table is read whole, or dropped and said.
+        EXPECT_EQ(LocationRecordHash.size(), LocationIndexBuilt() ? AllLocations.records.size() : 0u);
+        const bool tableRead = TheCityDistanceMap.Loaded();
+        if (tableRead) {
+            EXPECT_FALSE(outcome.unreadTable);
+            EXPECT_EQ(TheCityDistanceMap.RowCount(), 3u);
+        } else {
+            EXPECT_EQ(TheCityDistanceMap.RowCount(), 0u);
+            EXPECT_EQ(TheCityDistanceMap.KeyCount(), 0u);
+            if (outcome.unreadTable) {
+                ++unreadRuns;
+                EXPECT_EQ(*outcome.unreadTable, LazyLoad::CityDistances);
+                EXPECT_STREQ(LazyLoadFile(*outcome.unreadTable), "distancecityctr.txt");
+            }
         }
+
+        // With memory again the next search loads what is missing and finds every location.
+        const SearchOutcome again = Run(aroundCity);
+        EXPECT_EQ(again.mode, SearchMode::Radius);
+        EXPECT_FALSE(again.unreadTable);
+        EXPECT_EQ(ResultIds(), found);
+        EXPECT_TRUE(LocationIndexBuilt() && TheCityDistanceMap.Loaded());
+        EXPECT_EQ(LocationRecordHash.size(), AllLocations.records.size());
+        const bool reread =
+            std::find(recorder.events.begin(), recorder.events.end(), "load 2") != recorder.events.end();
+        EXPECT_EQ(reread, !tableRead);
     }
+    EXPECT_GT(unreadRuns, 0u);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Loading the centroid tables and building the location index.
 #include "centroid_loaders.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,7 +15,7 @@
 
 namespace {
 
-using CentroidLoadersTest = StoreTest;
+using CentroidLoadersTest = DataFileCasesTest;
 
 template <class Map>
 std::vector<std::string> PairsOf(const Map& map, const std::string& key) {
@@ -190,6 +194,51 @@ TEST_F(CentroidLoadersTest, MissingTableLeavesOnlyItsMapEmpty) {
     EXPECT_EQ(TheStateDistanceMap.KeyCount(), 0u);
     EXPECT_EQ(ThePostalDistanceMap.KeyCount(), 1u);
     EXPECT_EQ(TheCityDistanceMap.KeyCount(), 1u);
+}
+
+TEST_F(CentroidLoadersTest, ATableThatCannotBeHeldIsDroppedAndSaidWhileAMissingOneCountsAsLoaded) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool loaded;
+        const char* log;     // in the error log
+        const char* stderr;  // on the standard error stream
+    } cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, true, "can't open file 'distancezipctr.txt'", ""},
+        {"a directory", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, true,
+         "can't open file 'distancezipctr.txt'", ""},
+        {"empty", [](const std::filesystem::path& f) { std::ofstream{f}; }, true, "", ""},
+        // 4 GiB and one byte, sparse: more than a 32-bit offset reaches.
+        {"beyond the text space",
+         [](const std::filesystem::path& f) {
+             std::ofstream{f};
+             std::filesystem::resize_file(f, (uint64_t{1} << 32) + 1);
+         },
+         false, "", "Error:  Not enough memory to read distancezipctr.txt; it is read again when it is next needed.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        c.make(m_dir / "distancezipctr.txt");
+        testing::internal::CaptureStderr();
+        LoadPostalDistances();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ThePostalDistanceMap.Loaded(), c.loaded);
+        EXPECT_EQ(ThePostalDistanceMap.RowCount(), 0u);
+        EXPECT_EQ(ThePostalDistanceMap.KeyCount(), 0u);
+        EXPECT_NE(m_log.text.find(c.log), std::string::npos) << m_log.text;
+        EXPECT_TRUE(errors.ends_with(c.stderr)) << errors;
+        if (!c.loaded) {
+            EXPECT_NE(errors.find("do not fit"), std::string::npos) << errors;
+        }
+
+        // Once the file can be read, the next load reads it whole.
+        std::filesystem::remove_all(m_dir / "distancezipctr.txt");
+        WriteFile("distancezipctr.txt", "1,02134,A,1\r\n1,02134,B,2\r\n");
+        if (!ThePostalDistanceMap.Loaded()) LoadPostalDistances();
+        EXPECT_TRUE(ThePostalDistanceMap.Loaded());
+        EXPECT_EQ(PairsOf(ThePostalDistanceMap, "1|02134").size(), c.loaded ? 0u : 2u);
+    }
 }
 
 TEST_F(CentroidLoadersTest, LocationIndexLeadsToTheLastRecordOfAnId) {

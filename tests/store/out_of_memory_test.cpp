@@ -20,6 +20,9 @@ namespace {
 std::string OutOfMemory(const std::string& file) {
     return "Error:  Not enough memory to read all of " + file + "; what was read before is kept.\n";
 }
+std::string NotRead(const std::string& file) {
+    return "Error:  Not enough memory to read " + file + "; it is read again when it is next needed.\n";
+}
 
 using Record = std::vector<std::string>;  // the thirteen location fields, in the store's order
 
@@ -287,7 +290,7 @@ TEST_F(OutOfMemoryTest, StartUpLoadKeepsWhatItReadWheneverMemoryRunsOut) {
     }
 }
 
-TEST_F(OutOfMemoryTest, CentroidLoadsKeepWhatTheyReadWheneverMemoryRunsOut) {
+TEST_F(OutOfMemoryTest, CentroidTablesThatRunOutOfMemoryAreDroppedWholeAndReadAgain) {
     // Centres that come back after others, so keys, runs and rows all grow on the way.
     std::vector<Row> postal, city;
     std::string postalText, cityText;
@@ -305,28 +308,49 @@ TEST_F(OutOfMemoryTest, CentroidLoadsKeepWhatTheyReadWheneverMemoryRunsOut) {
     WriteFile("distancecityctr.txt", cityText);
     WriteFile("distancestatectr.txt", "40,L1,2\r\n");
     const std::vector<Load> loads = {
-        {"distancezipctr.txt", LoadPostalDistances, {OutOfMemory("distancezipctr.txt")}},
-        {"distancecityctr.txt", LoadCityDistances, {OutOfMemory("distancecityctr.txt")}},
-        {"distancestatectr.txt", LoadStateDistances, {OutOfMemory("distancestatectr.txt")}},
+        {"distancezipctr.txt", LoadPostalDistances, {NotRead("distancezipctr.txt")}},
+        {"distancecityctr.txt", LoadCityDistances, {NotRead("distancecityctr.txt")}},
+        {"distancestatectr.txt", LoadStateDistances, {NotRead("distancestatectr.txt")}},
     };
     const auto texts = [](const DistancePair& p) { return TextsOf(p); };
+    const std::vector<std::pair<CentroidMap*, const std::vector<Row>*>> maps = {
+        {&ThePostalDistanceMap, &postal}, {&TheCityDistanceMap, &city}, {&TheStateDistanceMap, nullptr}};
+    // A map holds its whole table and is loaded, or is empty and not loaded.
+    const auto expectWholeOrNothing = [&] {
+        for (const auto& [map, rows] : maps) {
+            if (!map->Loaded()) {
+                EXPECT_EQ(map->RowCount(), 0u);
+                EXPECT_EQ(map->KeyCount(), 0u);
+            } else if (rows != nullptr) {
+                ExpectPrefixOf(*map, *rows, texts);
+                EXPECT_EQ(map->RowCount(), rows->size());
+            } else {
+                EXPECT_EQ(map->Find("40").size(), 1u);
+            }
+        }
+    };
 
     const size_t total = RunLoads(loads, AllocationWatch::NeverFail);
-    ASSERT_EQ(ThePostalDistanceMap.RowCount(), 300u);
-    ExpectPrefixOf(ThePostalDistanceMap, postal, texts);
-    ExpectPrefixOf(TheCityDistanceMap, city, texts);
+    expectWholeOrNothing();
+    ASSERT_TRUE(ThePostalDistanceMap.Loaded() && TheCityDistanceMap.Loaded() && TheStateDistanceMap.Loaded());
 
+    size_t dropped = 0;
     for (size_t failFrom = 0; failFrom < total; ++failFrom) {
         SCOPED_TRACE("allocations fail from number " + std::to_string(failFrom) + " of " + std::to_string(total));
         ResetStore();
         RunLoads(loads, failFrom);
-        ExpectPrefixOf(ThePostalDistanceMap, postal, texts);
-        ExpectPrefixOf(TheCityDistanceMap, city, texts);
-        EXPECT_LE(TheStateDistanceMap.RowCount(), 1u);
-        // What was kept serves lookups: keys it never stored read as empty.
-        EXPECT_TRUE(ThePostalDistanceMap.Find("1|09999").empty());
+        expectWholeOrNothing();
+        // With memory again, each table that was dropped is read whole by its next load.
+        for (size_t i = 0; i < loads.size(); ++i) {
+            if (maps[i].first->Loaded()) continue;
+            ++dropped;
+            loads[i].run();
+        }
+        expectWholeOrNothing();
+        EXPECT_TRUE(ThePostalDistanceMap.Loaded() && TheCityDistanceMap.Loaded() && TheStateDistanceMap.Loaded());
         if (HasFailure()) return;
     }
+    EXPECT_GE(dropped, total);  // every sweep drops at least the table it failed in
 }
 
 TEST_F(OutOfMemoryTest, ACentreThatRunsOutOfMemoryWhileReadReadsWholeLater) {

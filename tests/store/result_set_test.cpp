@@ -24,7 +24,7 @@ protected:
         m_builder.Store();
     }
     void SetField(LocationRecord& record, SearchKey key, const std::string& value) {
-        const Text text = m_builder.Keep(value);
+        const TextRef text = m_builder.Keep(value);
         switch (key) {
             case KeyName: record.name = text; break;
             case KeyProvider: record.providerId = text; break;

@@ -1,8 +1,17 @@
 // The store's maps and indexes.
+#include <array>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
+#include <wx/log.h>
+
+#include "centroid_loaders.h"
+#include "failing_allocations.h"
+#include "hotspot_reader.h"
+#include "lookup_loaders.h"
+#include "name_indexes.h"
 #include "test_dir.h"
 
 namespace {
@@ -160,6 +169,95 @@ TEST(SipHash, MatchesTheAuthorsTestVectors) {
     EXPECT_EQ(SipHash24(key, message), 0x726fdb47dd0e0e31ull);
     for (int i = 0; i < 15; ++i) message += static_cast<char>(i);
     EXPECT_EQ(SipHash24(key, message), 0xa129ca6149be45e5ull);
+}
+
+TEST_F(TablesTest, LookupsAfterALoadAllocateNothing) {
+    // The last location id comes back after another: entering its rows links two runs.
+    WriteHotspots(
+        "3|d|\r\n"
+        "A|a|3|1|a||301|40|1|0|m|7|p|one|2|2|\r\n"
+        "B|b|3|1|a||301|40|1|0|m|8|p|two|2|2|\r\n"
+        "A|a|3|1|a||301|40|1|0|m|9|p|three|2|2|\r\n");
+    LoadLocationFile();
+    std::array<Text, 4> ssids{};
+    size_t rowsOfA = 0, rowsOfB = 0, keys = 0;
+    bool threw = false;
+    AllocationWatch watch(0);
+    try {
+        for (const ProviderRow& row : TheLocationProviderMap.Find("A")) ssids[rowsOfA++ % ssids.size()] = row[RowSsid];
+        rowsOfB = TheLocationProviderMap.Find("B").size();
+        keys = TheLocationProviderMap.KeyCount();
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    watch.Stop();
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(watch.Allocations(), 0u);
+    ASSERT_EQ(rowsOfA, 2u);
+    EXPECT_EQ(S(ssids[0]), "one");
+    EXPECT_EQ(S(ssids[1]), "three");
+    EXPECT_EQ(rowsOfB, 1u);
+    EXPECT_EQ(keys, 2u);
+}
+
+TEST_F(TablesTest, RowsThatCannotEnterTheIndexGoAndTheMapStaysWhole) {
+    LocationProviderMap map;
+    const auto add = [&](const char* id, const char* ssid) {
+        const TextRef none;
+        map.AddLoadedProvider(TextRef::Copy(id), none, TextRef::Copy(ssid), none, none, none);
+    };
+    add("A", "one");
+    add("B", "two");
+    add("A", "three");  // links to A's first run, which takes memory
+    {
+        const AllocationWatch failing(0);
+        EXPECT_THROW(map.EnterPending(), std::bad_alloc);
+    }
+    EXPECT_EQ(map.Find("A").size(), 1u);
+    EXPECT_EQ(map.Find("B").size(), 1u);
+    EXPECT_EQ(map.RowCount(), 2u);
+    EXPECT_EQ(map.KeyCount(), 2u);
+    // With memory, rows added later join their key.
+    add("A", "four");
+    map.EnterPending();
+    std::vector<std::string> ssids;
+    for (const ProviderRow& row : map.Find("A")) ssids.emplace_back(row[RowSsid]);
+    EXPECT_EQ(ssids, (std::vector<std::string>{"one", "four"}));
+}
+
+TEST_F(TablesTest, StoreGenerationMovesWithEveryResetAndLoadThatReplacesTables) {
+    WriteFile("providers.txt", "1|P\r\n7|Seven\r\n");
+    WriteFile("location_types.txt", "1|T\r\n3|Cafe\r\n");
+    WriteFile("countries.txt", "1|C\r\n1|United States (US)\r\n");
+    WriteFile("cities.txt", "1|C\r\n301|40|1|Boston\r\n");
+    WriteFile("states.txt", "1|S\r\n40|1|Massachusetts\r\n");
+    WriteHotspots("1|d|\r\nA|a|3|1|a||301|40|1|02134|m|7|p|s|2|2|\r\n");
+    WriteFile("distancezipctr.txt", "1,02134,A,1\r\n");
+    WriteFile("distancecityctr.txt", "301,A,1\r\n");
+    WriteFile("distancestatectr.txt", "40,A,1\r\n");
+    const struct {
+        const char* name;
+        void (*run)();
+        bool moves;
+    } cases[] = {
+        {"providers", LoadProviders, true},
+        {"location types", LoadLocationTypes, true},
+        {"countries", LoadCountries, true},
+        {"cities", LoadCities, true},
+        {"states", LoadStates, true},
+        {"hotspots", LoadLocationFile, true},
+        {"name indexes", FillNameIndexes, false},
+        {"location index", BuildLocationIndex, false},
+        {"postal distances", LoadPostalDistances, false},
+        {"city distances", LoadCityDistances, false},
+        {"state distances", LoadStateDistances, false},
+        {"reset", ResetStore, true},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = StoreGeneration();
+        c.run();
+        EXPECT_EQ(StoreGeneration() != before, c.moves) << c.name;
+    }
 }
 
 TEST_F(TablesTest, EmptyStoreBeforeAnyLoad) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "centroid_loaders.h"
@@ -10,6 +11,11 @@
 #include "text_pool.h"
 
 namespace {
+
+// A text becomes a reference only where the code says so: one from outside the space is copied
+// into it for the rest of the run.
+static_assert(!std::is_convertible_v<Text, TextRef>);
+static_assert(std::is_constructible_v<TextRef, Text>);
 
 class TextSpaceTest : public StoreTest {
 protected:
@@ -38,6 +44,37 @@ TEST_F(TextSpaceTest, ReferencesReadTheirTextAndCopyOnlyTextsFromElsewhere) {
     }
     // A copy of a text ends at its first NUL, as the text itself reads.
     EXPECT_EQ(S(StoreText(std::string_view("ab\0cd", 5))), "ab");
+
+    // A named copy is a new text each time; a reference to a stored text is that text.
+    const TextRef first = TextRef::Copy("literal");
+    const TextRef second = TextRef::Copy("literal");
+    EXPECT_NE(first.Offset(), second.Offset());
+    EXPECT_EQ(S(first), "literal");
+    EXPECT_EQ(S(second), "literal");
+    EXPECT_EQ(TextRef(Text(first)).Offset(), first.Offset());
+    EXPECT_EQ(TextRef::Copy("").Offset(), 0u);
+}
+
+// The program loads once; tests and tools reset the store and load other data, after which a
+// reference kept from before would read whatever the new data put at its offset.
+TEST_F(TextSpaceTest, AReferenceKeptAcrossAResetIsCaughtInCheckedBuilds) {
+    WriteHotspots("1|d|\r\nA|Cafe Alpha|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n");
+    LoadLocationFile();
+    ASSERT_EQ(AllLocations.Count(), 1);
+    const TextRef kept = AllLocations.records[0].name;
+    ASSERT_EQ(S(kept), "Cafe Alpha");
+    ResetStore();
+    WriteHotspots("1|d|\r\nA|Bakery Zeta|3|1|a||301|40|1|0|m|7|p|s|2|2|\r\n");
+    LoadLocationFile();
+    ASSERT_EQ(AllLocations.Count(), 1);
+    EXPECT_EQ(S(AllLocations.records[0].name), "Bakery Zeta");
+    if (!TextChecks) GTEST_SKIP() << "only checked builds (debug, sanitizer) tell dead texts by their offset";
+    EXPECT_DEATH(S(kept), "was read after the text pool that held its text was released");
+    // So is one from further back, and texts stored since read as they should.
+    const TextRef again = AllLocations.records[0].name;
+    ResetStore();
+    EXPECT_DEATH(S(again), "was read after the text pool");
+    EXPECT_EQ(S(TextRef::Copy("after")), "after");
 }
 
 TEST_F(TextSpaceTest, BufferThatEndsAtTheLimitFitsAndOneByteMoreDoesNot) {

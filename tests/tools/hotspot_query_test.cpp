@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -219,6 +220,28 @@ TEST_F(HotspotQueryTest, RunningOutOfMemoryEndsWithAMessageNeverACrash) {
     }
     EXPECT_TRUE(answered) << "no limit let the whole load and search through";
     EXPECT_GT(searchesOutOfMemory, 0) << "no limit left the load whole but the search short";
+}
+
+TEST_F(HotspotQueryTest, ACentroidTableThatCannotBeHeldEndsWithAMessageAndItsStatus) {
+    // More than the text space holds: 4 GiB and one byte, sparse.
+    const std::filesystem::path table = m_dir / "distancezipctr.txt";
+    std::ofstream{table};
+    std::filesystem::resize_file(table, (uint64_t{1} << 32) + 1);
+    const std::vector<std::string> aroundPostal = {"--country", "1", "--postal", "02134", "--radius", "5"};
+    const Ending unread = RunLimited(m_dir, RLIM_INFINITY, aroundPostal);
+    EXPECT_EQ(unread.status, 3);
+    EXPECT_EQ(unread.out, "");
+    EXPECT_NE(unread.err.find("do not fit"), std::string::npos) << unread.err;
+    EXPECT_TRUE(
+        unread.err.ends_with("hotspot-query: not enough memory to read distancezipctr.txt for the radius search\n"))
+        << unread.err;
+
+    // Searches that need no postal table, and a missing table, end as before.
+    EXPECT_EQ(RunLimited(m_dir, RLIM_INFINITY, {"--city", "301", "--radius", "5"}).status, 0);
+    std::filesystem::remove(table);
+    const Ending missing = RunLimited(m_dir, RLIM_INFINITY, aroundPostal);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_NE(missing.out.find("\"mode\":\"filter\""), std::string::npos) << missing.out;
 }
 
 }  // namespace

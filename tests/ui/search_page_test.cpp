@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "centroid_loaders.h"
 #include "filter_choice.h"
 #include "image_panels.h"
 #include "main_frame.h"
@@ -124,8 +125,10 @@ TEST_F(SearchPageTest, ControlsCarryTheirIdsNamesAndLabels) {
     EXPECT_EQ(p->GetName(), "panel");
     EXPECT_EQ(wxString(p->GetClassInfo()->GetClassName()), "Corvana");
     EXPECT_TRUE(p->m_selectedLocationId.empty());
-    EXPECT_TRUE(p->m_needLocationTable && p->m_needLocationIndex && p->m_needPostalDistances &&
-                p->m_needCityDistances && p->m_needStateDistances && p->m_filterMode);
+    EXPECT_TRUE(p->m_needLocationTable && p->m_filterMode);
+    // Nothing that the radius searches load is there yet.
+    EXPECT_FALSE(LocationIndexBuilt() || ThePostalDistanceMap.Loaded() || TheCityDistanceMap.Loaded() ||
+                 TheStateDistanceMap.Loaded());
     EXPECT_EQ(p->m_frame, TheMainFrame);
     EXPECT_FALSE(p->m_providerIter.has_value());
     EXPECT_TRUE(p->m_providerRows.empty());

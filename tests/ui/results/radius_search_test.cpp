@@ -1,7 +1,11 @@
 // Radius searches through the "Find Locations" button: centres, first-use loads, fall-backs, the country message.
+#include <cstdint>
+#include <filesystem>
+
 #include <wx/grid.h>
 #include <wx/notebook.h>
 
+#include "centroid_loaders.h"
 #include "labels.h"
 #include "results_fixture.h"
 #include "results_page.h"
@@ -142,6 +146,36 @@ TEST_F(RadiusTest, FallBacksRunTheFilterSearch) {
     }
 }
 
+TEST_F(RadiusTest, AMappingTableThatCannotBeHeldIsSaidAndReadAgainByTheNextSearch) {
+    // More than the text space holds: 4 GiB and one byte, sparse.
+    const std::filesystem::path table = m_dir / "distancezipctr.txt";
+    std::filesystem::resize_file(table, (uint64_t{1} << 32) + 1);
+    TypePostalCode("02134");
+    ChooseRadius("5");
+    testing::internal::CaptureStderr();
+    auto updates = Find();
+    testing::internal::GetCapturedStderr();
+    // The radius search's values as ever, then the fall-back's, then the message.
+    EXPECT_EQ(Values(updates), (std::vector<int>{1, 2, 3, 1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.shown[0].message,
+              "There is not enough memory to load the mapping data, so this search ignores the radius.");
+    EXPECT_EQ(m_dialogs.shown[0].caption, "Information Message");
+    EXPECT_EQ(CountLine(), " 3 Locations found.");
+    EXPECT_EQ(LocationCols(), 4);
+    EXPECT_EQ(m_panel->m_notebook->GetSelection(), 1);
+    EXPECT_TRUE(m_frame->IsEnabled());
+
+    // Mended, the table is read by the next search around a postal code.
+    std::filesystem::remove(table);
+    m_scratch->Write("distancezipctr.txt", "1,02134,B08,0.2\r\n1,02134,B05,3\r\n");
+    updates = Find();
+    EXPECT_EQ(Values(updates), (std::vector<int>{1, 2}));
+    EXPECT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(ResultNames(), (std::vector<wxString>{"Deli Delight", "Book Nook"}));
+    EXPECT_EQ(CountLine(), " 2 Locations found within 5 mile(s) of center of 02134");
+}
+
 TEST_F(RadiusTest, PostalCodeWithoutCountryChangesNothing) {
     Choose(StateChoiceId, "Massachusetts");
     Find();
@@ -162,7 +196,7 @@ TEST_F(RadiusTest, PostalCodeWithoutCountryChangesNothing) {
     EXPECT_TRUE(m_panel->m_filterMode);
     EXPECT_EQ(m_panel->m_progress, progress);
     EXPECT_EQ(m_panel->m_notebook->GetSelection(), 0);
-    EXPECT_TRUE(m_panel->m_needLocationIndex);
+    EXPECT_FALSE(LocationIndexBuilt());
 }
 
 TEST_F(RadiusTest, ColumnsSwitchBetweenFourAndFive) {

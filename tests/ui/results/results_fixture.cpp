@@ -199,6 +199,12 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
 
 void ResultsTest::ReloadWithExtraLocations(int extraLocations) {
     WriteFixtureData(*m_scratch, extraLocations);
+    ReloadStore();
+}
+
+void ResultsTest::ReloadStore() {
+    m_panel->m_providerRows.clear();
+    m_panel->m_providerIter.reset();
     ResetStore();
     LoadStore();
     // What the panel did when it was built.

@@ -69,6 +69,10 @@ public:
     // Reloads the store under the open window from the data set with extra locations. The filter
     // choices keep the ids of the texts they were filled from, which the reload frees: choose first.
     void ReloadWithExtraLocations(int extraLocations);
+    // Resets the store and loads the data directory again under the open window, which the
+    // program never does: the provider rows that the panel shows are of the old store, and go
+    // first (reading them would be caught). The choices keep their ids of the old store.
+    void ReloadStore();
 
     wxString CountLine() const;
     wxString Cell(int row, int col) const;

@@ -1,6 +1,8 @@
 // The results page as built, its fixed sash, row selection, the provider grid and the tables' SyncView.
 #include "results_page.h"
 
+#include <vector>
+
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -11,6 +13,7 @@
 #include "labels.h"
 #include "results_fixture.h"
 #include "search_panel.h"
+#include "store_load.h"
 #include "tables.h"
 #include "window_ids.h"
 
@@ -225,11 +228,68 @@ TEST_F(ResultsPageTest, SyncViewInsertsAndRemovesAtTheFront) {
     SearchResults.count = 0;
 }
 
+// What the asserts of the GUI library said while one is alive.
+class CaughtAsserts {
+public:
+    CaughtAsserts() : m_previous(wxSetAssertHandler(Catch)) { Messages().clear(); }
+    ~CaughtAsserts() { wxSetAssertHandler(m_previous); }
+    CaughtAsserts(const CaughtAsserts&) = delete;
+    CaughtAsserts& operator=(const CaughtAsserts&) = delete;
+
+    // How many said something that holds text.
+    static size_t Saying(const char* text) {
+        size_t n = 0;
+        for (const wxString& message : Messages()) n += message.Contains(text) ? 1 : 0;
+        return n;
+    }
+
+private:
+    static std::vector<wxString>& Messages() {
+        static std::vector<wxString> messages;
+        return messages;
+    }
+    static void Catch(const wxString&, int, const wxString&, const wxString&, const wxString& message) {
+        Messages().push_back(message);
+    }
+    wxAssertHandler_t m_previous;
+};
+
+TEST_F(ResultsPageTest, ReferencesIntoAnEarlierStoreAreCaughtAndNotRead) {
+    Choose(StateChoiceId, "Massachusetts");
+    Find();
+    ASSERT_GT(m_panel->m_providerGrid->GetNumberRows(), 0);
+    ASSERT_EQ(ProviderCell(0, 1), "logan");
+    {
+        const CaughtAsserts caught;
+        // Other data loaded under the open window, which only tests and tools do.
+        WriteFixtureData(*m_scratch, 5);
+        ResetStore();
+        LoadStore();
+        EXPECT_EQ(m_panel->m_providerTable->GetNumberRows(), 0);
+        EXPECT_EQ(m_panel->m_providerTable->GetValue(0, 1), "");
+        EXPECT_GT(CaughtAsserts::Saying("provider rows kept across a reset or a new load"), 0u);
+        // The choices' ids are the old store's too: a choice reads as any value.
+        Choose(ProviderChoiceId, "Aero Net");
+        EXPECT_EQ(*m_panel->m_providerId, AnyId);
+        EXPECT_EQ(CaughtAsserts::Saying("the choices' ids are kept across a reset or a new load"), 1u);
+        m_frame->Destroy();
+        m_frame = nullptr;
+        TheMainFrame = nullptr;
+        Settle(10);
+    }
+}
+
 TEST_F(ResultsPageTest, ProviderTableBeforeAndAfterADisplay) {
     ProviderGridTable table(m_panel);
     // Selected id empty at start: the rows are those of the (empty) provider list.
     EXPECT_EQ(table.GetNumberRows(), 0);
-    m_panel->m_providerRows = {{"7", "s", "2", "1", "p"}, {"8", "t", "3", "2", "q"}, {"9", "u", "", "", ""}};
+    m_panel->m_providerRows.clear();
+    for (const auto& row : std::vector<std::vector<std::string>>{
+             {"7", "s", "2", "1", "p"}, {"8", "t", "3", "2", "q"}, {"9", "u", "", "", ""}}) {
+        ProviderRow& provider = m_panel->m_providerRows.emplace_back();
+        for (size_t i = 0; i < provider.size(); ++i) provider[i] = TextRef::Copy(row[i]);
+    }
+    m_panel->m_providerGeneration = StoreGeneration();
     EXPECT_EQ(table.GetNumberRows(), 3);
     EXPECT_EQ(table.GetValue(1, 2), "802.11g Wi-Fi");
     EXPECT_EQ(table.GetValue(2, 3), "Free");

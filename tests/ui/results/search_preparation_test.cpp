@@ -146,9 +146,7 @@ TEST_F(SearchPreparationTest, ALoadDuringThePreparationStartsItAgain) {
     for (size_t cut : {steps / 4, steps / 2, steps - 1}) {
         PrepareSteps(cut);
         // The same files again, into a store reset under the open window.
-        ResetStore();
-        LoadStore();
-        FillNameIndexes();
+        ReloadStore();
         EXPECT_FALSE(PrepareSearchStep(*m_panel, 0)) << "nothing of the old locations is kept, cut " << cut;
         Settle(50);
         EXPECT_TRUE(PrepareSearchStep(*m_panel, 0));
