@@ -20,7 +20,7 @@
 //                                        and enable of the window, and Find from the click until
 //                                        the grid has painted
 // All but the last write a small data set of their own to a temporary directory. Each line ends
-// with the process's peak memory so far: run one size per process to see each size's own peak.
+// with the process's peak memory from the load of the data on (on Linux; elsewhere since the start).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,20 @@ void Drain() {
     LongestIdleMs = std::max(LongestIdleMs, MsSince(start));
 }
 
-// The peak resident memory of the process so far.
+// The peak resident memory of the process since the last ResetPeak (Linux), else since it started.
 double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// Starts the peak again from the memory now in use, so that the data the benchmark wrote and freed
+// is not counted (Linux).
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 bool Choose(Corvana* panel, wxWindowID id, const wxString& text) {
     auto* choice = dynamic_cast<wxChoice*>(panel->FindWindow(id));
@@ -133,6 +142,7 @@ private:
 
 // Loads the store from the working directory and opens the main window on it.
 Corvana* OpenMainWindow(double* loadMs, double* windowMs) {
+    ResetPeak();
     ResetStore();
     Clock::time_point start = Clock::now();
     LoadStore();

@@ -3,9 +3,9 @@
 #include "pango_work.h"
 
 #include <dlfcn.h>
-#include <pango/pango.h>
 
 #include <algorithm>
+#include <pango/pango.h>
 #include <vector>
 
 namespace {
