@@ -249,13 +249,13 @@ void Quiesce() {
 
 // Pango's work for one step.
 struct StepWork {
-    size_t characters = 0;
-    size_t longest = 0;  // the most characters of one text
+    size_t characters = 0;  // of the different texts, each once
+    size_t longest = 0;     // the most characters of one text
 };
 
 // A text of one line, far longer than any window shows, in each place of the data files that the
 // windows show: the step that shows it hands Pango about what it hands for the longest text that
-// shows whole there, no text longer than that one does, and the program keeps the text whole.
+// shows whole there, no text longer than that one, and the program keeps the text whole.
 TEST_F(HostileDataTest, LongLineCostsWhatItShows) {
     const std::string whole = shapes::LongLine(MostShownCharacters);
     const std::string longer = shapes::LongLine(64 * 1024), longest = shapes::LongLine(1024 * 1024);
@@ -356,16 +356,17 @@ TEST_F(HostileDataTest, LongLineCostsWhatItShows) {
             {
                 const PangoWorkCounter counter;
                 c.step();
-                work.push_back({counter.Characters(), counter.Longest()});
+                work.push_back({counter.DistinctCharacters(), counter.Longest()});
             }
             c.check(wxString(text->data(), wxConvISO8859_1, text->size()));
         }
-        // The text reached Pango; beyond what shows, its length costs nothing more.
+        // The text reached Pango; beyond what shows, its length costs nothing more. A paint that
+        // falls between two steps of the display, or not, may add a piece of a text or not.
         EXPECT_GE(work[0].longest, MostShownCharacters) << c.place;
-        EXPECT_EQ(work[1].longest, work[0].longest) << c.place;
-        EXPECT_EQ(work[2].longest, work[0].longest) << c.place;
-        // The windows may paint once more or less.
-        EXPECT_LT(work[2].characters, 2 * work[0].characters) << c.place;
+        for (size_t i : {1, 2}) {
+            EXPECT_EQ(work[i].longest, work[0].longest) << c.place << " " << i;
+            EXPECT_LT(work[i].characters, 2 * work[0].characters) << c.place << " " << i;
+        }
     }
 }
 }  // namespace
