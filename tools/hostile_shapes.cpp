@@ -47,17 +47,46 @@ std::string ManyLines(int lines) { return Joined(lines, '\n'); }
 
 std::string OneLine(int lines) { return Joined(lines, ' '); }
 
+std::string LongLine(size_t bytes) {
+    std::string text = Joined(static_cast<int>(bytes / (Word.size() + 1) + 1), ' ');
+    text.resize(bytes);
+    return text;
+}
+
+namespace {
+std::string Record(int i, std::string_view name, std::string_view detail, std::string_view cityId,
+                   std::string_view stateId, std::string_view countryId) {
+    const std::string n = std::to_string(100000 + i);
+    return "H" + n + "|" + std::string(name) + "|1|1|" + n + " Main St|" + std::string(detail) + "|" +
+           std::string(cityId) + "|" + std::string(stateId) + "|" + std::string(countryId) + "|" + n.substr(1) +
+           "|?mlat=1&mlon=2|1|Free|net" + n + "|2|2|\r\n";
+}
+
+std::string OrdinaryName(int i) { return "Zone Cafe " + std::to_string(100000 + i); }
+}  // namespace
+
 std::string HotspotText(int records, std::string_view firstName, std::string_view firstDetail, std::string_view cityId,
                         std::string_view stateId, std::string_view countryId) {
     std::string text = std::to_string(records) + "|December 2026|\r\n";
     for (int i = 0; i < records; ++i) {
-        const std::string n = std::to_string(100000 + i);
-        const std::string name = i == 0 ? std::string(firstName) : "Zone Cafe " + n;
-        const std::string detail = i == 0 ? std::string(firstDetail) : std::string();
-        text += "H" + n + "|" + name + "|1|1|" + n + " Main St|" + detail + "|" + std::string(cityId) + "|" +
-                std::string(stateId) + "|" + std::string(countryId) + "|" + n.substr(1) + "|?mlat=1&mlon=2|1|Free|net" +
-                n + "|2|2|\r\n";
+        text += i == 0 ? Record(i, firstName, firstDetail, cityId, stateId, countryId)
+                       : Record(i, OrdinaryName(i), {}, cityId, stateId, countryId);
     }
+    return text;
+}
+
+std::string HotspotText(int records, const std::vector<std::string>& names) {
+    std::string text = std::to_string(records) + "|December 2026|\r\n";
+    for (int i = 0; i < records; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        text += Record(i, k < names.size() ? names[k] : OrdinaryName(i), {}, "1", "1", "1");
+    }
+    return text;
+}
+
+std::string NamedTable(const std::vector<std::string>& names, std::string_view header) {
+    std::string text = std::to_string(names.size()) + "|" + std::string(header) + "|\r\n";
+    for (size_t i = 0; i < names.size(); ++i) text += std::to_string(i + 1) + "|" + names[i] + "|\r\n";
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shapes {
 
@@ -20,6 +21,8 @@ std::string CityTable(int entries, std::string_view stateId, std::string_view co
 std::string ManyLines(int lines);
 // An ordinary text of the same length as ManyLines(lines): the same words on one line.
 std::string OneLine(int lines);
+// A text of `bytes` bytes on one line: the words of OneLine, the last one cut short.
+std::string LongLine(size_t bytes);
 
 // The plain text of a hotspot database: `records` ordinary records in the given city, state and
 // country, with provider and location type "1". The first record has the given name and
@@ -27,6 +30,12 @@ std::string OneLine(int lines);
 std::string HotspotText(int records, std::string_view firstName, std::string_view firstDetail = {},
                         std::string_view cityId = "1", std::string_view stateId = "1",
                         std::string_view countryId = "1");
+
+// HotspotText(records, ...) whose first names.size() records have these names and no detail.
+std::string HotspotText(int records, const std::vector<std::string>& names);
+
+// A two-word table (providers.txt, location_types.txt, countries.txt) of these names, ids from 1 on.
+std::string NamedTable(const std::vector<std::string>& names, std::string_view header = "Providers");
 
 // `bytes` copies of one byte.
 std::string Flood(char byte, size_t bytes);

@@ -75,7 +75,9 @@ wxString CheckedMapSite(const wxString& value) {
         const wxString scheme = site.Left(schemeEnd).Lower();
         const size_t hostStart = schemeEnd + 3;
         const size_t hostEnd = std::min(site.find_first_of("/?#", hostStart), site.length());
-        valid = (scheme == "http" || scheme == "https") && IsHostAndPort(site.Mid(hostStart, hostEnd - hostStart));
+        // A map path follows the site: after a query or a fragment it would be part of them.
+        valid = (scheme == "http" || scheme == "https") && IsHostAndPort(site.Mid(hostStart, hostEnd - hostStart)) &&
+                site.find_first_of("?#", hostEnd) == wxString::npos;
     }
     if (!valid) {
         static wxString refused;  // said once per value, not at every location shown

@@ -11,9 +11,9 @@ void OpenInBrowser(const wxString& url);
 wxString MapSiteAddress();
 
 // A site address that a map path can follow without reaching into its host: value, trimmed, when
-// it is an http or https address with a host (no user part), with a slash added when it does not
-// end in one; "https://www.openstreetmap.org/" when value is empty or blank, and also, with a
-// message on stderr, when it is anything else.
+// it is an http or https address with a host (no user part) and at most a path (no query, no
+// fragment), with a slash added when it does not end in one; "https://www.openstreetmap.org/" when
+// value is empty or blank, and also, with a message on stderr, when it is anything else.
 wxString CheckedMapSite(const wxString& value);
 
 // What the browser launch does with a URL before it becomes an argument: every byte that a URL

@@ -109,29 +109,42 @@ TextWidthBound::TextWidthBound(wxGrid* grid, const wxString& suffix) {
 }
 
 float TextWidthBound::operator()(std::string_view bytes) const {
-    // A text of several lines is as wide as its widest line; the suffix ends the last.
-    double widest = 0, sum = 0;
-    size_t length = 0;
-    for (const char c : bytes) {
-        if (c == '\n') {
-            widest = std::max(widest, sum + WidthBoundSlack(length));
-            sum = 0;
-            length = 0;
-        } else {
-            sum += m_advances[static_cast<unsigned char>(c)];
-            ++length;
+    // A text of several lines is as wide as its widest line; the suffix ends the last. Each line
+    // counts as far as it is shown, so that a long one costs its shown part and a search for its end.
+    double widest = 0;
+    for (size_t start = 0;;) {
+        const size_t end = bytes.find('\n', start);
+        const std::string_view line = ShownPart(bytes.substr(start, end == std::string_view::npos ? end : end - start));
+        double sum = 0;
+        for (const char c : line) sum += m_advances[static_cast<unsigned char>(c)];
+        if (end == std::string_view::npos) {
+            sum += m_suffixWidth;
+            return static_cast<float>(std::max(widest, sum + WidthBoundSlack(line.size() + m_suffixLength)));
         }
+        widest = std::max(widest, sum + WidthBoundSlack(line.size()));
+        start = end + 1;
     }
-    sum += m_suffixWidth;
-    return static_cast<float>(std::max(widest, sum + WidthBoundSlack(length + m_suffixLength)));
 }
 
 namespace {
+// A line as a cell shows it: its shown part, and after the last line the suffix, as far as the
+// line is shown.
+wxString ShownLine(std::string_view bytes, const wxString& suffix) {
+    wxString line = FromData(ShownPart(bytes));
+    if (!suffix.empty()) line = (line + suffix).Left(MostShownCharacters);
+    return line;
+}
+
+// What tells texts apart for their width: a text of one line is as wide as its shown part.
+std::string_view WidthKey(std::string_view bytes) {
+    return bytes.find('\n') == std::string_view::npos ? ShownPart(bytes) : bytes;
+}
+
 // The width of a text's widest line, as the library measures the text. The lines of a text of
 // many lines are measured as the rows are, in order of falling bound until no bound left exceeds
 // the widest measured: the cost follows the lines that can be the widest, not all of them.
 double MeasureWidestLine(wxDC& dc, std::string_view bytes, const wxString& suffix, const TextWidthBound& bound) {
-    if (bytes.find('\n') == std::string_view::npos) return MeasureText(dc, FromData(bytes) + suffix);
+    if (bytes.find('\n') == std::string_view::npos) return MeasureText(dc, ShownLine(bytes, suffix));
     struct Line {
         float bound;
         std::string_view bytes;
@@ -152,9 +165,8 @@ double MeasureWidestLine(wxDC& dc, std::string_view bytes, const wxString& suffi
     for (const Line& line : lines) {
         if (line.bound <= widest) break;
         if (measured.size() == MaxMeasured) return std::max(widest, std::ceil(static_cast<double>(line.bound)));
-        if (!line.last && !measured.insert(line.bytes).second) continue;
-        widest =
-            std::max(widest, static_cast<double>(MeasureText(dc, FromData(line.bytes) + (line.last ? suffix : ""))));
+        if (!line.last && !measured.insert(ShownPart(line.bytes)).second) continue;
+        widest = std::max(widest, static_cast<double>(MeasureText(dc, ShownLine(line.bytes, line.last ? suffix : ""))));
     }
     return widest;
 }
@@ -206,7 +218,7 @@ void AutoSizeTextColumn(wxGrid* grid, int col, int rows, const CellBytes& bytesO
             break;
         }
         const std::string_view bytes = bytesOf(c.row);
-        if (!measured.insert(bytes).second) continue;
+        if (!measured.insert(WidthKey(bytes)).second) continue;
         widest = std::max(widest, MeasureWidestLine(dc, bytes, suffix, bound));
     }
     // Past the sorted part no bound exceeds the one that nth_element left at its start.

@@ -12,7 +12,7 @@ using CellBytes = std::function<std::string_view(int row)>;
 using CellBound = std::function<float(int row)>;
 
 // Upper bounds of text widths in a grid's cell font: the summed advances of the characters plus
-// WidthBoundSlack, and the suffix's advances.
+// WidthBoundSlack, and the suffix's advances; of a line, only its shown part (ShownPart) counts.
 class TextWidthBound {
 public:
     TextWidthBound(wxGrid* grid, const wxString& suffix = {});
@@ -25,7 +25,8 @@ private:
 };
 
 // Sets column col of grid to the width, and minimal width, that AutoSizeColumn(col, true) gives
-// for cells whose texts are bytesOf(row) followed by suffix, rows 0 to rows - 1.
+// for cells whose texts are bytesOf(row) followed by suffix, rows 0 to rows - 1, each line cut to
+// the MostShownCharacters that a cell shows of it (the cut changes nothing for shorter lines).
 //
 // Each text gets an upper bound on its width: the summed advances of its characters in the cell
 // font plus WidthBoundSlack. Distinct texts are measured in order of falling bound until no bound

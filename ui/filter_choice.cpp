@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include <wx/arrstr.h>
 
@@ -16,6 +18,12 @@
 #include <gdk/gdkwayland.h>
 #endif
 #endif
+
+namespace {
+// The text of an item's list row: the start of a long one, as GTK lays out every character of a
+// row that it measures or draws.
+std::string_view RowText(const char* text) { return {text, strnlen(text, MostShownCharacters)}; }
+}  // namespace
 
 #ifdef __WXGTK__
 namespace {
@@ -61,10 +69,10 @@ void UseFixedRowHeight(GtkTreeView* list, bool fixed) {
     }
 }
 
-void Latin1ToUtf8(const char* text, std::string& out) {
+void Latin1ToUtf8(std::string_view text, std::string& out) {
     out.clear();
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
             out += static_cast<char>(byte);
         } else {
@@ -237,7 +245,7 @@ void FilterChoice::AppendAll(const std::vector<Item>& items) {
     std::vector<void*> data;
     data.reserve(items.size());
     for (const Item& item : items) {
-        texts.push_back(FromData(item.text));
+        texts.push_back(FromData(RowText(item.text)));
         data.push_back(const_cast<char*>(item.id));
     }
     Append(texts, data.data());
@@ -264,7 +272,7 @@ void FilterChoice::AppendBulk(const std::vector<Item>& items) {
     }
     std::string utf8;
     for (const Item& item : items) {
-        Latin1ToUtf8(item.text, utf8);
+        Latin1ToUtf8(RowText(item.text), utf8);
         AppendText(store, utf8.c_str());
     }
 

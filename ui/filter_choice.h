@@ -13,7 +13,8 @@ public:
     ~FilterChoice() override;
 
     // One item: its text as the data files hold it (single bytes, each one Latin-1 character) and,
-    // as client data, an id text that outlives the choice.
+    // as client data, an id text that outlives the choice. Its row shows the text's first
+    // MostShownCharacters characters.
     struct Item {
         const char* text;
         const char* id;

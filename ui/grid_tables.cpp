@@ -1,9 +1,13 @@
 // Cells and labels of the location and provider grids, read from the store and the main panel.
 #include "grid_tables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "data_text.h"
+#include "grid_text_renderer.h"
 #include "main_frame.h"
 #include "search_panel.h"
 #include "tables.h"
@@ -24,7 +28,85 @@ bool FilterMode() {
     const Corvana* panel = TheMainFrame == nullptr ? nullptr : TheMainFrame->GetMainPanel();
     return panel == nullptr || panel->m_filterMode;
 }
+
+// A cell's text: a data text, then a fixed text (a translated word or unit).
+struct CellParts {
+    CellParts(std::string_view dataText = {}, const wxString& fixedText = {}) : data(dataText), fixed(fixedText) {}
+
+    std::string_view data;
+    wxString fixed;
+
+    wxString Whole() const { return FromData(data) + fixed; }
+};
+
+CellParts ProviderCell(const Corvana* panel, int row, int col) {
+    if (panel->m_selectedLocationId == "-1" || !panel->ProviderRowsCurrent()) return {};
+    if (row < 0 || row >= static_cast<int>(panel->m_providerRows.size())) return {};
+    const ProviderRow& provider = panel->m_providerRows[row];
+    switch (col) {
+        case 0: return {NameOf(ProviderNameHash, provider[RowProviderId])};
+        case 1: return {provider[RowSsid]};
+        case 2:
+            return {
+                {},
+                wxGetTranslation(std::strcmp(provider[RowConnection], "2") == 0 ? "802.11b Wi-Fi" : "802.11g Wi-Fi")};
+        case 3: return {{}, wxGetTranslation(std::strcmp(provider[RowPayment], "1") == 0 ? "Pay" : "Free")};
+        case 4: return {provider[RowPricing]};
+        default: return {};
+    }
+}
+
+CellParts LocationCell(int row, int col) {
+    const LocationRecord* record = ResultAt(row);
+    if (record == nullptr) return {};
+    if (FilterMode()) {
+        switch (col) {
+            case 0: return {record->name};
+            case 1: return {record->address};
+            case 2: return {NameOf(CityNameHash, record->cityId)};
+            case 3: return {record->postalCode};
+            default: return {};
+        }
+    }
+    switch (col) {
+        case 0: return {record->name};
+        case 1: return {NameOf(LocationDistanceHash, record->id), wxGetTranslation(" miles")};
+        case 2: return {record->address};
+        case 3: return {NameOf(CityNameHash, record->cityId)};
+        case 4: return {record->postalCode};
+        default: return {};
+    }
+}
 }  // namespace
+
+wxString ShownCellText(wxGrid& grid, int row, int col, size_t lines, size_t columns, bool& whole) {
+    CellParts parts;
+    wxGridTableBase* table = grid.GetTable();
+    if (auto* providers = dynamic_cast<ProviderGridTable*>(table)) {
+        parts = ProviderCell(providers->m_panel, row, col);
+    } else if (dynamic_cast<LocationGridTable*>(table) != nullptr) {
+        parts = LocationCell(row, col);
+    } else {
+        const wxString value = grid.GetCellValue(row, col);
+        const wxString shown = VisibleCellText(value, lines, columns);
+        whole = shown.length() == value.length();
+        return shown;
+    }
+    // Only what can show of the data text is converted: the first lines, each to one character
+    // past the columns so that the cut still shows, and one line more to tell that there are more.
+    std::string start;
+    for (size_t line = 0, from = 0; line <= lines && from <= parts.data.size(); ++line) {
+        const size_t end = std::min(parts.data.find('\n', from), parts.data.size());
+        if (line > 0) start += '\n';
+        start.append(parts.data, from, std::min(end - from, columns + 1));
+        from = end + 1;
+    }
+    const bool allData = start.size() == parts.data.size();
+    const wxString text = FromData(start) + (allData ? parts.fixed : wxString());
+    const wxString shown = VisibleCellText(text, lines, columns);
+    whole = allData && shown.length() == text.length();
+    return shown;
+}
 
 void SyncTableView(wxGridTableBase* table, int& cachedRows, int& cachedCols) {
     const int rows = table->GetNumberRows();
@@ -63,20 +145,7 @@ int ProviderGridTable::GetNumberCols() { return 5; }
 
 bool ProviderGridTable::IsEmptyCell(int, int) { return false; }
 
-wxString ProviderGridTable::GetValue(int row, int col) {
-    if (m_panel->m_selectedLocationId == "-1" || !m_panel->ProviderRowsCurrent()) return wxEmptyString;
-    if (row < 0 || row >= static_cast<int>(m_panel->m_providerRows.size())) return wxEmptyString;
-    const ProviderRow& provider = m_panel->m_providerRows[row];
-    switch (col) {
-        case 0: return FromData(NameOf(ProviderNameHash, provider[RowProviderId]));
-        case 1: return FromData(provider[RowSsid]);
-        case 2:
-            return wxGetTranslation(std::strcmp(provider[RowConnection], "2") == 0 ? "802.11b Wi-Fi" : "802.11g Wi-Fi");
-        case 3: return wxGetTranslation(std::strcmp(provider[RowPayment], "1") == 0 ? "Pay" : "Free");
-        case 4: return FromData(provider[RowPricing]);
-        default: return wxEmptyString;
-    }
-}
+wxString ProviderGridTable::GetValue(int row, int col) { return ProviderCell(m_panel, row, col).Whole(); }
 
 void ProviderGridTable::SetValue(int, int, const wxString&) {}
 
@@ -98,27 +167,7 @@ int LocationGridTable::GetNumberCols() { return FilterMode() ? 4 : 5; }
 
 bool LocationGridTable::IsEmptyCell(int, int) { return false; }
 
-wxString LocationGridTable::GetValue(int row, int col) {
-    const LocationRecord* record = ResultAt(row);
-    if (record == nullptr) return wxEmptyString;
-    if (FilterMode()) {
-        switch (col) {
-            case 0: return FromData(record->name);
-            case 1: return FromData(record->address);
-            case 2: return FromData(NameOf(CityNameHash, record->cityId));
-            case 3: return FromData(record->postalCode);
-            default: return wxEmptyString;
-        }
-    }
-    switch (col) {
-        case 0: return FromData(record->name);
-        case 1: return FromData(NameOf(LocationDistanceHash, record->id)) + wxGetTranslation(" miles");
-        case 2: return FromData(record->address);
-        case 3: return FromData(NameOf(CityNameHash, record->cityId));
-        case 4: return FromData(record->postalCode);
-        default: return wxEmptyString;
-    }
-}
+wxString LocationGridTable::GetValue(int row, int col) { return LocationCell(row, col).Whole(); }
 
 void LocationGridTable::SetValue(int, int, const wxString&) {}
 

@@ -1,6 +1,8 @@
 // The table models of the two result grids: every label and cell worked out from the store when asked.
 #pragma once
 
+#include <cstddef>
+
 #include <wx/grid.h>
 
 class Corvana;
@@ -45,6 +47,11 @@ public:
     int m_cachedRows = 0;
     int m_cachedCols = 0;
 };
+
+// The start of a cell's text that shows within `lines` lines of `columns` characters (as
+// VisibleCellText), and whether that is all of it. The cells of the two tables above are built
+// from the part of their data text that can show; other tables' cells come from GetCellValue.
+wxString ShownCellText(wxGrid& grid, int row, int col, size_t lines, size_t columns, bool& whole);
 
 // Sends the grid of table the messages that bring its counts from cachedRows/cachedCols to rows/cols.
 void SyncTableView(wxGridTableBase* table, int& cachedRows, int& cachedCols);

@@ -5,6 +5,9 @@
 
 #include <wx/dc.h>
 
+#include "data_text.h"
+#include "grid_tables.h"
+
 wxString VisibleCellText(const wxString& text, size_t lines, size_t columns) {
     wxString visible;
     size_t start = 0;
@@ -26,14 +29,14 @@ void GridTextRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const 
     dc.SetFont(attr.GetFont());
     // The library draws and measures every line of a text, each in full, at every paint. A cell
     // shows no more lines than its height holds and, as no glyph is narrower than a pixel, no more
-    // characters of a line than its width.
+    // characters of a line than its width, nor more than the column was sized for.
     const int lineHeight = std::max(1, dc.GetCharHeight());
     const size_t lines = static_cast<size_t>(std::max(0, rect.height) / lineHeight + 2);
-    const size_t columns = static_cast<size_t>(std::max(0, rect.width) + 2);
-    const wxString value = grid.GetCellValue(row, col);
-    const wxString visible = VisibleCellText(value, lines, columns);
+    const size_t columns = std::min(static_cast<size_t>(std::max(0, rect.width) + 2), MostShownCharacters);
+    bool whole = true;
+    const wxString visible = ShownCellText(grid, row, col, lines, columns, whole);
     // Other alignments place a text by its whole size; only the grids' own, top left, can be cut.
-    if (visible.length() == value.length() || hAlign != wxALIGN_LEFT || vAlign != wxALIGN_TOP) {
+    if (whole || hAlign != wxALIGN_LEFT || vAlign != wxALIGN_TOP) {
         wxGridCellStringRenderer::Draw(grid, attr, dc, rectCell, row, col, isSelected);
         return;
     }

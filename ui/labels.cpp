@@ -2,11 +2,10 @@
 #include "labels.h"
 
 #include "browser_launch.h"
+#include "data_text.h"
 
 namespace {
 constexpr size_t ShortLength = 30;
-// More characters than any screen holds in a line of the labels' smallest font.
-constexpr size_t MostShown = 2000;
 
 bool IsLineBreak(wxUniChar c) {
     return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
@@ -20,7 +19,7 @@ TruncatedLabel::TruncatedLabel(wxWindow* parent, wxWindowID id, const wxString& 
 TruncatedLabel::~TruncatedLabel() = default;
 
 void TruncatedLabel::SetLabel(const wxString& label) {
-    wxString shown = label.Left(MostShown);
+    wxString shown = label.Left(MostShownCharacters);
     // A cut between the two characters of an escaped "&&" would leave a mnemonic marker.
     if (shown.length() < label.length() && shown.EndsWith("&")) {
         size_t ampersands = 0;
@@ -36,7 +35,16 @@ void TruncatedLabel::SetLabel(const wxString& label) {
 
 void TruncatedLabel::ApplyShortText(wxWindow* target) {
     // Label texts come from the data files: an "&" in a name is a character, not a mnemonic.
-    m_fullText = GetLabelText();
+    // Most hold none, and are kept without a pass that copies them character by character. A
+    // label that is its own target hands its text over, as the short form replaces it below.
+    wxString text;
+    if (target == this) {
+        text.swap(m_labelOrig);
+    } else {
+        text = GetLabel();
+    }
+    if (text.find('&') != wxString::npos) text = RemoveMnemonics(text);
+    m_fullText.swap(text);
     ShortenLine(m_fullText);
     if (auto* control = dynamic_cast<wxControl*>(target)) {
         control->SetLabelText(m_shortText);

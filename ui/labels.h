@@ -12,7 +12,8 @@ public:
     ~TruncatedLabel() override;
 
     // Keeps label as the label's text (GetLabel returns it whole) and shows it on one line, line
-    // breaks as blanks, as far as a label can show it: a data text may be megabytes of lines.
+    // breaks as blanks, as far as a label can show it (MostShownCharacters): a data text may be
+    // megabytes of lines.
     void SetLabel(const wxString& label) override;
 
     // Keeps the label's current text as the full text and shows its short form on target.

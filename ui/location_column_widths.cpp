@@ -89,12 +89,18 @@ private:
         if (f.bounds.capacity() < m_count) f.bounds.reserve(m_count);
         const TextWidthBound bound(grid);
         const auto& records = AllLocations.records;
-        const size_t end = f.done + Take(work, m_count - f.done);
-        f.bounds.resize(end);
-        for (size_t i = f.done; i < end; ++i) f.bounds[i] = bound(FieldOf(records[i], field));
-        f.done = end;
+        // A bound reads a text's shown part and looks for its line ends: a long text counts as
+        // the ordinary ones its bytes would make.
+        while (f.done < m_count && work > 0) {
+            const std::string_view text = FieldOf(records[f.done], field);
+            f.bounds.push_back(bound(text));
+            ++f.done;
+            Take(work, 1 + text.size() / BytesPerLocation);
+        }
         return f.done == m_count;
     }
+
+    static constexpr size_t BytesPerLocation = 64;
 
     Bounds m_fields[FieldCount];
     wxString m_font;

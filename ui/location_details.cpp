@@ -13,7 +13,12 @@
 
 namespace {
 void ShowShortened(TruncatedLabel* label, const wxString& text) {
-    label->SetLabelText(text);
+    // As SetLabelText, without copying a text that has no "&" to escape.
+    if (text.find('&') == wxString::npos) {
+        label->SetLabel(text);
+    } else {
+        label->SetLabelText(text);
+    }
     label->ApplyShortText(label);
 }
 }  // namespace

@@ -106,8 +106,8 @@ bool StartApplication(wxApp& app, wxLocale& locale) {
 }
 
 wxString LastUpdatedLine() {
-    // Never translated: the date text is the data's own.
-    return wxString::Format("Locations/Hotspots last updated %s", FromData(DataDateText));
+    // Never translated: the date text is the data's own, shown as far as a status line shows it.
+    return wxString::Format("Locations/Hotspots last updated %s", ShownFromData(DataDateText));
 }
 
 bool MainApp::OnInit() { return StartApplication(*this, m_locale); }

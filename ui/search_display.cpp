@@ -137,6 +137,7 @@ void SearchDisplay::ShowOutcome(const SearchOutcome& outcome) {
     }
     m_panel.m_locationGrid->EnableEditing(false);
     m_panel.m_locationGrid->SelectRow(0, false);
-    m_panel.m_countBar->m_message->SetLabel(FromData(ResultCountLine(outcome)));
+    // The line names the centre of a radius search as the data files hold it.
+    m_panel.m_countBar->m_message->SetLabel(ShownFromData(ResultCountLine(outcome)));
     m_panel.ShowFirstResult();
 }

@@ -98,8 +98,8 @@ TEST(BrowserLaunchTest, SiteAddressSetting) {
     unsetenv("ARDENLO_MAP_SITE");
 }
 
-// Blanks mean the default; an http or https address with a host is kept, with the slash that ends
-// its host; anything else is refused with one message per value, and the default used.
+// Blanks mean the default; an http or https address with a host and at most a path is kept, with
+// the slash that ends it; anything else is refused with one message per value, and the default used.
 TEST(BrowserLaunchTest, SiteAddressIsCheckedBeforeUse) {
     const char* const fallback = "https://www.openstreetmap.org/";
     const struct {
@@ -115,6 +115,7 @@ TEST(BrowserLaunchTest, SiteAddressIsCheckedBeforeUse) {
         {"  https://maps.example/  ", "https://maps.example/", false},
         {"HTTPS://Maps.Example:8080/osm", "HTTPS://Maps.Example:8080/osm/", false},
         {"http://[2001:db8::1]:80", "http://[2001:db8::1]:80/", false},
+        {"https://maps.example/osm/tiles", "https://maps.example/osm/tiles/", false},
         {"javascript:alert(1)", fallback, true},
         {"data:text/html,<b>map</b>", fallback, true},
         {"file:///etc/passwd", fallback, true},
@@ -131,6 +132,12 @@ TEST(BrowserLaunchTest, SiteAddressIsCheckedBeforeUse) {
         {"https://maps.example:99999/", fallback, true},
         {"https://maps.example:/", fallback, true},
         {"https://[]/", fallback, true},
+        // The map path would go into a query or a fragment.
+        {"https://good.example#frag", fallback, true},
+        {"https://good.example/#", fallback, true},
+        {"https://good.example?layer=1", fallback, true},
+        {"https://good.example/osm?layer=1", fallback, true},
+        {"https://good.example/osm/#map", fallback, true},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

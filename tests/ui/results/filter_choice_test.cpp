@@ -14,6 +14,8 @@
 #include <wx/choice.h>
 
 #include "../pointer.h"
+#include "data_text.h"
+#include "hostile_shapes.h"
 #include "results_fixture.h"
 #include "search_panel.h"
 #include "window_ids.h"
@@ -62,9 +64,10 @@ TEST_F(FilterChoiceTest, BulkAndPlainFillAlike) {
     auto* plain = new FilterChoice(m_panel->m_searchPage, wxID_ANY, wxPoint(0, 40), wxSize(299, -1), 0, nullptr, 0);
     plain->SetFill(FilterChoice::Fill::Plain);
     ASSERT_EQ(bulk->GetFill(), FilterChoice::Fill::Bulk);
+    const std::string longName = "\xe9" + shapes::LongLine(100000);
     const std::vector<FilterChoice::Item> data = {
-        {BlankChoiceText, AnyId}, {"Caf\xe9 Cr\xe8me", "7"}, {"Barnes & Noble", "8"}, {"", "9"},
-        {"Line\nbreak", "10"},    {"\xff\xa0\x80", "11"},
+        {BlankChoiceText, AnyId}, {"Caf\xe9 Cr\xe8me", "7"}, {"Barnes & Noble", "8"},  {"", "9"},
+        {"Line\nbreak", "10"},    {"\xff\xa0\x80", "11"},    {longName.c_str(), "12"},
     };
     std::vector<std::string> texts;
     const std::vector<FilterChoice::Item> many = Numbered(texts, 3000);
@@ -104,6 +107,13 @@ TEST_F(FilterChoiceTest, BulkAndPlainFillAlike) {
     EXPECT_EQ(bulk->GetString(1), "Place 1");
     EXPECT_EQ(bulk->GetClientData(2999), texts[2999].c_str());
     EXPECT_EQ(bulk->GetBestSize(), plain->GetBestSize());
+    // A name longer than a row shows is listed as its start, the whole name's id its client data.
+    for (FilterChoice* choice : {bulk, plain}) {
+        choice->Clear();
+        choice->AppendAll({data[1], data.back()});
+        EXPECT_EQ(choice->GetString(1), FromData(longName).Left(MostShownCharacters));
+        EXPECT_STREQ(static_cast<const char*>(choice->GetClientData(1)), "12");
+    }
     bulk->Destroy();
     plain->Destroy();
 }

@@ -8,6 +8,7 @@
 
 #include "../pointer.h"
 #include "browser_launch.h"
+#include "data_text.h"
 #include "fake_browser.h"
 #include "results_fixture.h"
 
@@ -64,8 +65,9 @@ TEST_F(LabelsTest, ShorteningRule) {
 // A label keeps the text it is given whole, and shows it on one line, as far as a label can show
 // it: a data text may hold any number of line breaks and any length.
 TEST_F(LabelsTest, ShowsItsTextOnOneLine) {
-    const wxString cutInPair = wxString('x', 1999) + "&&y" + wxString('z', 5000);
-    const wxString cutAfterPair = wxString('x', 1998) + "&&y" + wxString('z', 5000);
+    constexpr size_t most = MostShownCharacters;
+    const wxString cutInPair = wxString('x', most - 1) + "&&y" + wxString('z', 5000);
+    const wxString cutAfterPair = wxString('x', most - 2) + "&&y" + wxString('z', 5000);
     const struct {
         wxString text;
         wxString shown;
@@ -77,12 +79,12 @@ TEST_F(LabelsTest, ShowsItsTextOnOneLine) {
          "vt ff nel ls ps "},
         {"tab\tstays", "tab\tstays"},
         {"Barnes && Noble\nLine", "Barnes & Noble Line"},
-        {wxString('a', 2000), wxString('a', 2000)},
-        {wxString('a', 2001), wxString('a', 2000)},
+        {wxString('a', most), wxString('a', most)},
+        {wxString('a', most + 1), wxString('a', most)},
         // A cut between the two characters of an escaped ampersand shows neither, one after both
         // shows the ampersand.
-        {cutInPair, wxString('x', 1999)},
-        {cutAfterPair, wxString('x', 1998) + "&"},
+        {cutInPair, wxString('x', most - 1)},
+        {cutAfterPair, wxString('x', most - 2) + "&"},
     };
     auto* label = new TruncatedLabel(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, 0);
     for (const auto& c : cases) {

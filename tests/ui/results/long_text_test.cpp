@@ -6,8 +6,10 @@
 #include <wx/grid.h>
 
 #include "column_autosize.h"
+#include "data_text.h"
 #include "grid_text_renderer.h"
 #include "hostile_shapes.h"
+#include "pango_work.h"
 #include "results_fixture.h"
 
 namespace {
@@ -78,6 +80,69 @@ TEST(LongTextTest, ColumnOfTextsOfManyLinesAsWideAsTheGridMakesIt) {
             c.suffix);
         EXPECT_EQ(grid->GetColSize(0), expected) << c.name;
         EXPECT_EQ(grid->GetColMinimalWidth(0), expectedMin) << c.name;
+    }
+    frame->Destroy();
+    Settle(10);
+}
+
+// Each text as a cell shows it: every line cut to the characters shown, the suffix after the last
+// line as far as that line is shown.
+wxString AsShown(const std::string& text, const wxString& suffix) {
+    wxString shown;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        wxString cell = wxString(line.data(), wxConvISO8859_1, line.size()).Left(MostShownCharacters);
+        if (end == std::string::npos) {
+            shown += (cell + suffix).Left(MostShownCharacters);
+            return shown;
+        }
+        shown += cell + "\n";
+        start = end + 1;
+    }
+}
+
+// A line longer than a cell shows counts as far as it shows: the column is as wide as the grid
+// makes it for the shown parts, and no more than a shown line of a text reaches Pango.
+TEST(LongTextTest, LongLinesCountAsFarAsTheyShow) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "long lines", wxDefaultPosition, wxSize(600, 400));
+    auto* grid = new OpenGrid(frame, wxID_ANY);
+    frame->Show();
+    const std::string wide(MostShownCharacters - 100, 'W');
+    std::vector<std::string> tied;
+    for (int i = 0; i < 10; ++i) tied.push_back(std::to_string(10 + i) + " " + shapes::LongLine(200000));
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;
+        wxString suffix;
+    } cases[] = {
+        {"one line far longer than shown", {shapes::LongLine(1000000), "Aroma Cafe"}, ""},
+        {"just longer than shown",
+         {shapes::LongLine(MostShownCharacters + 1), shapes::LongLine(MostShownCharacters)},
+         ""},
+        {"a long line, then a wider one", {shapes::LongLine(300000) + "\n" + wide + "\nend"}, ""},
+        {"a long distance with its unit", {"1 " + shapes::LongLine(300000), "0.5"}, " miles"},
+        {"a short line whose unit goes past what shows", {shapes::LongLine(MostShownCharacters - 3)}, " miles"},
+        {"long lines that tie", tied, ""},
+    };
+    for (const auto& c : cases) {
+        wxGridStringTable* table = new wxGridStringTable(static_cast<int>(c.texts.size()), 1);
+        for (size_t r = 0; r < c.texts.size(); ++r)
+            table->SetValue(static_cast<int>(r), 0, AsShown(c.texts[r], c.suffix));
+        grid->SetTable(table, true);
+        grid->AutoSizeColumn(0, true);
+        const int expected = grid->GetColSize(0);
+        const int expectedMin = grid->GetColMinimalWidth(0);
+        grid->SetColSize(0, 3);
+        const PangoWorkCounter work;
+        AutoSizeTextColumn(
+            grid, 0, static_cast<int>(c.texts.size()), [&](int row) { return std::string_view(c.texts[row]); },
+            c.suffix);
+        EXPECT_EQ(grid->GetColSize(0), expected) << c.name;
+        EXPECT_EQ(grid->GetColMinimalWidth(0), expectedMin) << c.name;
+        EXPECT_LE(work.Longest(), MostShownCharacters) << c.name;
+        EXPECT_GT(work.Layouts(), 0u) << c.name;
     }
     frame->Destroy();
     Settle(10);
