@@ -184,7 +184,7 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
             const ProgressWatch::Step& step = dialog.steps[i];
             ProgressUpdate update;
             update.value = step.value;
-            if (!step.messagePaints.empty()) update.message = step.messagePaints.back().text;
+            update.message = step.ShownMessage();
             update.painted = step.PaintedAs(update.message);
             update.dialogShown = !step.hidden;
             update.frameEnabled = step.frameEnabled;
