@@ -4,7 +4,6 @@
 #include "browser_launch.h"
 
 namespace {
-constexpr size_t ShortLength = 30;
 // More characters than any screen holds in a line of the labels' smallest font.
 constexpr size_t MostShown = 2000;
 
@@ -45,16 +44,15 @@ void TruncatedLabel::ApplyShortText(wxWindow* target) {
     }
 }
 
-void TruncatedLabel::ShortenLine(const wxString& text) {
-    if (text.length() <= ShortLength) {
-        m_shortText = text;
-        return;
-    }
-    const wxString head = text.Left(ShortLength);
+wxString ShortFormOf(const wxString& text) {
+    if (text.length() <= ShortFormCut) return text;
+    const wxString head = text.Left(ShortFormCut);
     // Only the space character counts as a place to cut; tabs and the like do not.
     const size_t blank = head.find_last_of(' ');
-    m_shortText = (blank == wxString::npos ? head : head.Left(blank)) + "...";
+    return (blank == wxString::npos ? head : head.Left(blank)) + "...";
 }
+
+void TruncatedLabel::ShortenLine(const wxString& text) { m_shortText = ShortFormOf(text); }
 
 wxBEGIN_EVENT_TABLE(LinkLabel, TruncatedLabel)
     EVT_RIGHT_DOWN(LinkLabel::OnClick)

@@ -8,9 +8,11 @@
 #include <wx/uiaction.h>
 
 #include "labels.h"
+#include "name_indexes.h"
 #include "results_fixture.h"
 #include "results_page.h"
 #include "search_panel.h"
+#include "store_load.h"
 #include "window_ids.h"
 
 namespace {
@@ -64,6 +66,66 @@ TEST_F(ResultsViewTest, DetailAreaShowsWholeAtTheOpeningSize) {
     ChooseRadius("5");
     Find();
     check("after a radius search");
+}
+
+// As wide as its text needs, and inside the window that holds it, and so on out to the results page.
+bool ShownWhole(wxWindow* label, wxWindow* page) {
+    if (label->GetSize().x < label->GetBestSize().x) return false;
+    for (wxWindow* w = label; w != page; w = w->GetParent())
+        if (!Inside(w)) return false;
+    return true;
+}
+
+// The widest short forms that the sample set's names give in the value font, as names and as
+// additional details, at the window's opening size: after a filter search, a radius search around
+// Boston (whose centroid lines hold B05, B01, B03 and B02 within 5 miles) and a row selection.
+TEST_F(ResultsViewTest, WidestShortFormsOfTheSampleNamesShowWhole) {
+    const struct {
+        const char* id;
+        const char* name;
+    } locations[] = {
+        {"B05", "M C B H Kaneohe Bay Municipal Airport"},  // M C B H Kaneohe Bay Municipal...
+        {"B01", "Newcastle upon Tyne Lakeshore Hotel & Spa"},
+        {"B03", "Ciudad de M\xE9xico Oakwood Hotel"},  // 30 characters: shown as it is
+        {"B02", "Grand Rapids Lighthouse Hotel & Spa"},
+        {"B04", "Marriott Waikiki Beach Resort & Spa"},
+    };
+    std::string hotspots = "5|December 2026|\r\n";
+    for (const auto& l : locations) {
+        // Each name is also another location's detail.
+        const std::string detail = locations[(&l - locations + 1) % std::size(locations)].name;
+        hotspots +=
+            std::string(l.id) + "|" + l.name + "|3|1|1 Main St|" + detail + "|301|40|1|02134|map|7|Free|ssid|2|2|\r\n";
+    }
+    // The store under the open window, as it opened with the fixture's data.
+    WriteHotspots(hotspots);
+    ResetStore();
+    LoadStore();
+    FillNameIndexes();
+
+    wxWindow* page = m_panel->m_resultsPage;
+    const auto check = [&](const std::string& when) {
+        for (TruncatedLabel* label : {m_panel->m_nameLabel, m_panel->m_detailLabel}) {
+            EXPECT_EQ(label->GetLabel(), ShortFormOf(label->m_fullText)) << when;
+            EXPECT_TRUE(ShownWhole(label, page))
+                << when << ": " << label->GetLabel() << " is " << label->GetBestSize().x << " wide, shown in "
+                << label->GetSize().x << ", its panel ends at " << label->GetParent()->GetRect().GetRight();
+        }
+    };
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    for (const char* radius : {" ", "5"}) {
+        ChooseRadius(radius);
+        Find();
+        const std::string search = *radius == ' ' ? "filter search" : "radius search";
+        ASSERT_GE(LocationRows(), 4) << search;
+        m_panel->m_notebook->SetSelection(1);
+        check(search);
+        for (int row = LocationRows() - 1; row >= 0; --row) {
+            m_panel->m_locationGrid->SetGridCursor(row, 0);
+            check(search + ", row " + std::to_string(row) + " selected");
+        }
+    }
 }
 
 // The colour of the most pixels, and the pixel that stands out from it most: a text's background
