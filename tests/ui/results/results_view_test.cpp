@@ -1,5 +1,7 @@
 // The results page as a person sees it on the screen: the detail area whole, readable selected
 // rows, a new result from its first row, and column labels that select nothing.
+#include <functional>
+#include <gtk/gtk.h>
 #include <map>
 
 #include <wx/grid.h>
@@ -125,6 +127,109 @@ TEST_F(ResultsViewTest, WidestShortFormsOfTheSampleNamesShowWhole) {
             m_panel->m_locationGrid->SetGridCursor(row, 0);
             check(search + ", row " + std::to_string(row) + " selected");
         }
+    }
+}
+
+// A message box of a search as GTK painted it.
+struct ShownBox {
+    bool painted = false;
+    wxString title;
+    wxString message;
+    bool onTheFrame = false;  // transient for the main window
+    int width = 0;            // when it was first painted
+    int titleWidth = 0;       // of the title set bold in the box's type
+    int lineHeight = 0;
+};
+
+// Runs a search whose message box the library shows for real, and answers the box once GTK has
+// painted it; after 5 s without, it is answered unpainted.
+ShownBox ShowMessageBox(ResultsTest& test, DialogRecorder& recorder, const std::function<void()>& search) {
+    struct Poll {
+        ShownBox box;
+        bool answered = false;
+        gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+        GtkWindow* frame = nullptr;
+        GtkWidget* watched = nullptr;
+        int paintedWidth = -1;
+    } poll;
+    poll.frame = GTK_WINDOW(TheMainFrame->GetHandle());
+    const auto answer = +[](gpointer data) -> gboolean {
+        auto* p = static_cast<Poll*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w != nullptr && !p->answered; w = w->next) {
+            if (!GTK_IS_MESSAGE_DIALOG(w->data)) continue;
+            auto* dialog = GTK_WIDGET(w->data);
+            if (dialog != p->watched) {
+                p->watched = dialog;
+                g_signal_connect_after(dialog, "draw", G_CALLBACK(+[](GtkWidget* painted, cairo_t*, int* width) {
+                                           if (*width < 0) *width = gtk_widget_get_allocated_width(painted);
+                                           return FALSE;
+                                       }),
+                                       &p->paintedWidth);
+            }
+            if (p->paintedWidth < 0 && g_get_monotonic_time() < p->end) continue;
+            ShownBox& box = p->box;
+            box.painted = p->paintedWidth >= 0;
+            box.width = p->paintedWidth;
+            box.title = wxString::FromUTF8(gtk_window_get_title(GTK_WINDOW(dialog)));
+            gchar* text = nullptr;
+            g_object_get(dialog, "text", &text, nullptr);
+            box.message = wxString::FromUTF8(text);
+            g_free(text);
+            box.onTheFrame = gtk_window_get_transient_for(GTK_WINDOW(dialog)) == p->frame;
+            PangoLayout* layout = gtk_widget_create_pango_layout(dialog, gtk_window_get_title(GTK_WINDOW(dialog)));
+            PangoAttrList* bold = pango_attr_list_new();
+            pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+            pango_layout_set_attributes(layout, bold);
+            pango_attr_list_unref(bold);
+            pango_layout_get_pixel_size(layout, &box.titleWidth, &box.lineHeight);
+            g_object_unref(layout);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+            p->answered = true;
+        }
+        g_list_free(windows);
+        return p->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    };
+    recorder.Unregister();
+    const guint source = g_timeout_add(5, answer, &poll);
+    search();
+    if (!poll.answered) g_source_remove(source);
+    recorder.Register();
+    (void)test;
+    return poll.box;
+}
+
+// The two information boxes of the searches keep their texts and their parent, and are wide
+// enough for their title: a title bar shows it bold, beside the window's icon and buttons.
+TEST_F(ResultsViewTest, InformationBoxesAreAsWideAsTheirTitle) {
+    const struct {
+        const char* message;
+        std::function<void()> search;
+    } cases[] = {
+        {"No records found.",
+         [&] {
+             Choose(StateChoiceId, "Massachusetts");
+             TypePostalCode("99");
+             ChooseRadius(" ");
+             Find();
+         }},
+        {"Country must be selected for search.",
+         [&] {
+             Choose(CountryChoiceId, "   ");
+             TypePostalCode("02134");
+             ChooseRadius("5");
+             Find();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ShownBox box = ShowMessageBox(*this, m_dialogs, c.search);
+        ASSERT_TRUE(box.painted) << "the box did not come up";
+        EXPECT_EQ(box.title, "Information Message");
+        EXPECT_EQ(box.message, c.message);
+        EXPECT_TRUE(box.onTheFrame);
+        EXPECT_GE(box.width, box.titleWidth + 3 * box.lineHeight)
+            << "title " << box.titleWidth << " wide in lines of " << box.lineHeight;
     }
 }
 
