@@ -1,6 +1,5 @@
 // The search page: counts, tabs, controls, their look and the fixed gaps of the layout.
 #include <algorithm>
-#include <functional>
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
@@ -15,6 +14,7 @@
 #include "filter_choice.h"
 #include "image_panels.h"
 #include "main_frame.h"
+#include "run_until.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
 #include "window_ids.h"
@@ -164,16 +164,6 @@ TEST_F(SearchPageTest, FontsAndColours) {
     EXPECT_EQ(p->m_freeOnlyCheck->GetBackgroundColour(), white);
     EXPECT_EQ(p->m_searchPage->GetBackgroundColour(), white);
     EXPECT_EQ(p->FindWindow(HeaderPanelId)->GetBackgroundColour(), white);
-}
-
-// Lets GTK run its pending work until the condition holds; false when it did not within 5 s.
-bool RunUntil(const std::function<bool()>& condition) {
-    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (!condition()) {
-        if (g_get_monotonic_time() > end) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-    }
-    return true;
 }
 
 // What GTK paints for the check box once it holds the value: the widget drawn into a picture

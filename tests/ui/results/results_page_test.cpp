@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "../run_until.h"
 #include "fake_browser.h"
 #include "grid_tables.h"
 #include "labels.h"
@@ -214,16 +215,6 @@ bool HandOver(wxWindow* label) {
     const bool same = cursor == hand;
     g_object_unref(hand);
     return same;
-}
-
-// Lets the windows run their pending work until the condition holds; false after 5 s without.
-bool RunUntil(const std::function<bool()>& condition) {
-    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (!condition()) {
-        if (g_get_monotonic_time() > end) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-    }
-    return true;
 }
 
 TEST_F(ResultsPageTest, TheHandShowsOverTheMapLinkAlone) {
