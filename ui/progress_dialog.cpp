@@ -102,10 +102,7 @@ void ProgressDialog::Stamp(GtkWidget* widget, Paint& paint) const {
     const gint64 frame = gdk_frame_clock_get_frame_counter(m_clock);
     switch (m_painting) {
         case Painting::InFrame:  // handed to the display with the frame
-            paint.onScreen = m_paintingOnScreen;
-            paint.frame = frame;
-            break;
-        case Painting::Now:  // straight into the window, shown with what the clock has handed over
+        case Painting::Now:      // straight into the window, shown with what the clock has handed over
             paint.onScreen = m_paintingOnScreen;
             paint.frame = frame;
             break;

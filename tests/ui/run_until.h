@@ -1,9 +1,8 @@
 // The window tests' bounded wait: GTK runs its pending work until a condition holds.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <functional>
+#include <gtk/gtk.h>
 
 // Lets GTK run its pending work until the condition holds; false when it did not within the limit.
 inline bool RunUntil(const std::function<bool()>& condition, int limitMs = 5000) {
