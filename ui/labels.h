@@ -1,7 +1,17 @@
 // The detail labels of the results page: a label that shows a shortened form of its text, and the map link.
 #pragma once
 
+#include <cstddef>
+
 #include <wx/stattext.h>
+
+// A text longer than ShortFormCut characters shows cut at or before that many and followed by
+// "...": a short form holds at most LongestShortForm characters.
+inline constexpr size_t ShortFormCut = 30;
+inline constexpr size_t LongestShortForm = ShortFormCut + 3;
+
+// The short form of a text.
+wxString ShortFormOf(const wxString& text);
 
 // A static text that can show a short form of its text (at most 30 characters plus "...") and
 // keeps the text it held before.

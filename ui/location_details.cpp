@@ -51,6 +51,8 @@ void Corvana::ShowLocationDetails(int row) {
         m_providerGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     }
     m_providerTable->SyncView();
+    // Cells selected among the rows of the location shown before belong to that location.
+    m_providerGrid->ClearSelection();
     m_providerGrid->ForceRefresh();
     m_providerGrid->EnableEditing(false);
 

@@ -1,16 +1,21 @@
 // The program's progress dialog: each state it is given is on the screen before the caller goes on.
 #pragma once
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <wx/progdlg.h>
 
 class wxGauge;
 class wxStaticText;
 
-// A wxProgressDialog that, when it is created and after every Update, waits until the toolkit has
-// laid it out for its whole message and painted it with its current message and value. On GTK the
-// library's dialog only lets pending events run, and GTK lays out and paints a window on its own
-// frame clock: a long load right after an update then showed a black box, a message cut to its
-// old width or a bar still near 0 for the whole load. On other ports the library's Update stands.
+// A wxProgressDialog that, when it is created and after every Update, waits until a frame that
+// shows its whole message and its current value has reached the screen. On GTK the library's
+// dialog only lets pending events run, and GTK lays out, paints and hands a window to the display
+// on its own frame clock: a long load right after an update then showed an unpainted body, a
+// message cut to its old width or a bar still near 0 for the whole load. On other ports the
+// library's Update stands.
 class ProgressDialog : public wxProgressDialog {
 public:
     ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style);
@@ -21,28 +26,52 @@ public:
 
 #ifdef __WXGTK__
 private:
-    // How long one wait for the screen may take at most; a dialog that was not painted in that time
-    // (its window not mapped, say) is not waited for again.
-    static constexpr int PaintWaitLimitMs = 500;
+    // How long one wait for the screen may take at most; a dialog whose frame did not reach the
+    // screen in that time (a compositor that shows nothing of it, say) is not waited for again.
+    static constexpr int ScreenWaitLimitMs = 500;
 
-    void PaintNow();
+    // The last paint of the message or of the bar: what it showed, whether the window could be seen
+    // then, and the number of the frame clock's frame that hands it to the display.
+    struct Paint {
+        wxString message;  // of the message
+        bool messageWhole = false;
+        double fraction = -1;  // of the bar
+        bool onScreen = false;
+        gint64 frame = -1;
+    };
+
+    // Where the paint under way goes: in a frame of the dialog's frame clock, straight into the
+    // window (PaintNow), or outside both, held for the next frame.
+    enum class Painting { Outside, InFrame, Now };
+
     void ShowOnScreen();
-    bool PaintedAsItStands() const;
+    bool PaintNow();
+    bool ShownAsItStands() const;
+    bool Presented(gint64 frame) const;
+    void Stamp(GtkWidget* widget, Paint& paint) const;
+
+    static void OnBeforePaint(GdkFrameClock* clock, ProgressDialog* dialog);
+    static void OnAfterPaint(GdkFrameClock* clock, ProgressDialog* dialog);
+    static gboolean OnMessageDraw(GtkWidget* label, cairo_t*, ProgressDialog* dialog);
+    static gboolean OnBarDraw(GtkWidget* bar, cairo_t*, ProgressDialog* dialog);
 
     wxStaticText* m_message = nullptr;
     wxGauge* m_gauge = nullptr;
-    // What the last paint of the message and of the bar showed.
-    struct Painted {
-        wxString message;
-        bool messageWhole = false;
-        double fraction = -1;
-    } m_painted;
+    GdkFrameClock* m_clock = nullptr;
+    Painting m_painting = Painting::Outside;
+    bool m_paintingOnScreen = false;  // the window could be seen when the paint under way began
+    Paint m_messagePaint;
+    Paint m_barPaint;
     bool m_waitForScreen = true;
-    unsigned long m_drawHandlers[2] = {0, 0};
+    unsigned long m_handlers[4] = {0, 0, 0, 0};
 #endif
 };
 
 #ifdef __WXGTK__
-// True when a GTK label's allocation holds its whole text and lies inside its window.
+// True when a GTK label's allocation holds its whole text and lies inside its toplevel window as
+// the window system has sized it.
 bool ShowsWhole(GtkWidget* label);
+// True when what GTK draws into the widget's toplevel window can be seen: on X11, the window is
+// viewable (the window manager has mapped it and every window around it); elsewhere, it is mapped.
+bool OnScreen(GtkWidget* widget);
 #endif

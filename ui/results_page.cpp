@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "data_text.h"
 #include "grid_text_renderer.h"
 #include "labels.h"
 #include "search_panel.h"
@@ -104,6 +105,19 @@ void UseDefaultSizedFont(wxGrid* grid) {
     grid->SetLabelFont(DefaultSizedFont(wxFONTWEIGHT_BOLD));
     // The row height that the grid works out from its font when it is created, for this font.
     grid->SetDefaultRowSize(grid->GetGridWindow()->GetCharHeight() + 8, true);
+}
+// The window cannot be resized, so the detail values have their room from the start. A name or a
+// detail may be any text: room for the longest short form at the font's average width. A location
+// type is one of the store's: room for the widest of their short forms.
+void MakeRoomForShortForms(TruncatedLabel* name, TruncatedLabel* detail, TruncatedLabel* type) {
+    for (TruncatedLabel* label : {name, detail})
+        label->SetMinSize(wxSize(static_cast<int>(LongestShortForm) * label->GetCharWidth(), -1));
+    int widestType = 0;
+    for (int32_t i = 0; i < LocationTypeTable.count; ++i) {
+        const wxString shown = ShortFormOf(FromData(LocationTypeTable.entries[i].name));
+        widestType = std::max(widestType, type->GetTextExtent(shown).x);
+    }
+    type->SetMinSize(wxSize(widestType, -1));
 }
 }  // namespace
 
@@ -212,9 +226,11 @@ void Corvana::BuildResultsPage() {
     const wxFont valueFont = DetailFont(wxFONTWEIGHT_BOLD, false);
     const wxFont linkFont = DetailFont(wxFONTWEIGHT_BOLD, true);
 
-    auto makePanel = [&]() {
+    // Each detail panel is as wide as its texts need (below); the right one's texts are known, and
+    // the left one, which shows the location's own texts, takes whatever room is left.
+    auto makePanel = [&](int proportion) {
         auto* panel = new wxPanel(lowerFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
-        lowerSizer->Add(panel, 1, wxEXPAND | wxALL, 5);
+        lowerSizer->Add(panel, proportion, wxEXPAND | wxALL, 5);
         auto* grid = new wxFlexGridSizer(0, 2, 0, 0);
         panel->SetSizer(grid);
         panel->SetAutoLayout(true);
@@ -235,7 +251,7 @@ void Corvana::BuildResultsPage() {
         return label;
     };
 
-    wxPanel* left = makePanel();
+    wxPanel* left = makePanel(1);
     m_nameCaption = caption(left, NameCaptionId, "Location:");
     m_nameLabel = value(left, NameLabelId);
     m_detailCaption = caption(left, DetailCaptionId, "Add. Detail:");
@@ -243,9 +259,10 @@ void Corvana::BuildResultsPage() {
     m_certifiedCaption = caption(left, CertifiedCaptionId, "Tarnix Certified:");
     m_certifiedLabel = value(left, CertifiedLabelId);
 
-    wxPanel* right = makePanel();
+    wxPanel* right = makePanel(0);
     m_typeCaption = caption(right, wxID_ANY, "Location Type:");
     m_typeLabel = value(right, wxID_ANY);
+    MakeRoomForShortForms(m_nameLabel, m_detailLabel, m_typeLabel);
     m_mapLink =
         new LinkLabel(right, wxID_ANY, wxGetTranslation("Map of Location"), wxDefaultPosition, wxDefaultSize, 0);
     m_mapLink->SetFont(linkFont);

@@ -1,6 +1,12 @@
 // The window side of a search run: its progress dialog, the location table and the outcome shown.
 #include "search_display.h"
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include <algorithm>
+
 #include <wx/msgdlg.h>
 
 #include "data_text.h"
@@ -22,10 +28,46 @@ void ShowLocationRows(Corvana& panel) {
     panel.m_locationGrid->ForceRefresh();
 }
 
+#ifdef __WXGTK__
+// GTK sizes a message box to its message alone; a title bar that the window manager draws then
+// cuts the title ("Information Mes"). The box is made as wide as its title in the title bars' bold
+// type, with room for the window's icon and three buttons beside it, each about a line and a half wide.
+gboolean WidenForTitle(GSignalInvocationHint*, guint, const GValue* values, gpointer title) {
+    GObject* object = G_OBJECT(g_value_get_object(&values[0]));
+    if (!GTK_IS_MESSAGE_DIALOG(object)) return TRUE;
+    GtkWidget* dialog = GTK_WIDGET(object);
+    const char* shown = gtk_window_get_title(GTK_WINDOW(dialog));
+    if (shown == nullptr || g_strcmp0(shown, static_cast<const char*>(title)) != 0) return TRUE;
+    PangoLayout* layout = gtk_widget_create_pango_layout(dialog, shown);
+    PangoAttrList* bold = pango_attr_list_new();
+    pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout, bold);
+    pango_attr_list_unref(bold);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    const int buttons = 4 * (height * 3 / 2);
+    int current = 0;
+    gtk_widget_get_size_request(dialog, &current, nullptr);
+    gtk_widget_set_size_request(dialog, std::max(current, width + buttons), -1);
+    return TRUE;
+}
+#endif
+
 void ShowInformation(wxWindow* parent, const char* message) {
-    wxMessageDialog dialog(parent, wxGetTranslation(message), wxGetTranslation("Information Message"), wxOK,
-                           wxPoint(200, 200));
+    const wxString caption = wxGetTranslation("Information Message");
+    wxMessageDialog dialog(parent, wxGetTranslation(message), caption, wxOK, wxPoint(200, 200));
+#ifdef __WXGTK__
+    // The library creates the GTK box inside ShowModal; it is widened when it is realized.
+    const guint realize = g_signal_lookup("realize", GTK_TYPE_WIDGET);
+    const wxScopedCharBuffer title = caption.utf8_str();
+    const gulong hook = g_signal_add_emission_hook(realize, 0, WidenForTitle, const_cast<char*>(title.data()), nullptr);
     dialog.ShowModal();
+    g_signal_remove_emission_hook(realize, hook);
+#else
+    dialog.ShowModal();
+#endif
 }
 
 // No result to show: no location selected, blank details, no count.

@@ -74,6 +74,47 @@ void RegisterLocalPageFilter() {
     }
 }
 
+// A check box whose background colour fills the box and its label and leaves the indicator as the
+// theme draws it. GTK 3 themes draw a checked indicator as a background of its own (a filled
+// square under a white mark); the library sets the colour on every part of the check box, and a
+// white one then leaves a checked box looking empty.
+class ThemedMarkCheckBox : public wxCheckBox {
+public:
+    using wxCheckBox::wxCheckBox;
+
+#ifdef __WXGTK__
+    ~ThemedMarkCheckBox() override {
+        if (m_boxStyle != nullptr) g_object_unref(m_boxStyle);
+    }
+
+protected:
+    void DoApplyWidgetStyle(GtkRcStyle* style) override {
+        GtkWidget* box = GetHandle();
+        GtkWidget* label = GTK_IS_CHECK_BUTTON(box) ? gtk_bin_get_child(GTK_BIN(box)) : nullptr;
+        if (label == nullptr) {
+            wxCheckBox::DoApplyWidgetStyle(style);
+            return;
+        }
+        // The label takes fonts and colours as the library gives them; the box itself only its
+        // background, on its own node, which its indicator does not inherit.
+        GTKApplyStyle(label, style);
+        if (m_boxStyle == nullptr) {
+            m_boxStyle = gtk_css_provider_new();
+            gtk_style_context_add_provider(gtk_widget_get_style_context(box), GTK_STYLE_PROVIDER(m_boxStyle),
+                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        }
+        wxString css;
+        if (m_backgroundColour.IsOk())
+            css = "checkbutton{background-image:none;background-color:" +
+                  m_backgroundColour.GetAsString(wxC2S_CSS_SYNTAX) + ";}";
+        gtk_css_provider_load_from_data(m_boxStyle, css.utf8_str(), -1, nullptr);
+    }
+
+private:
+    GtkCssProvider* m_boxStyle = nullptr;
+#endif
+};
+
 wxStaticText* NewText(wxWindow* parent, const wxString& label, const wxPoint& pos = wxDefaultPosition,
                       const wxSize& size = wxDefaultSize) {
     return new wxStaticText(parent, wxID_STATIC, label, pos, size, 0, "message");
@@ -154,8 +195,8 @@ void Corvana::BuildPages() {
     auto* freeRow = new wxBoxSizer(wxHORIZONTAL);
     column->Add(freeRow, 0, wxLEFT | wxRIGHT, 0);
     freeRow->Add(13, 24, 0, wxALIGN_CENTER_VERTICAL, 2);
-    m_freeOnlyCheck = new wxCheckBox(m_searchPage, FreeOnlyCheckId, _("Search only free hotspots"), wxDefaultPosition,
-                                     wxSize(200, -1), 0, wxDefaultValidator, "check");
+    m_freeOnlyCheck = new ThemedMarkCheckBox(m_searchPage, FreeOnlyCheckId, _("Search only free hotspots"),
+                                             wxDefaultPosition, wxSize(200, -1), 0, wxDefaultValidator, "check");
     m_freeOnlyCheck->SetValue(false);
 #ifdef __WXGTK__
     // The box keeps its 200 pixels; a longer label (a translation, a larger font) is cut with an

@@ -130,18 +130,20 @@ TEST_F(ImagePanelsTest, HeaderPaintsOnlyItsOwnRectangle) {
 }
 
 // The header is as wide as the window, which opens wider or narrower with the data (the counts
-// row): the picture reaches the panel's right edge, with no strip of the panel's white after it.
+// row, the widest location type): the picture reaches the panel's right edge, with no strip of the
+// panel's white after it.
 TEST_F(ImagePanelsTest, HeaderReachesTheRightEdgeAtTheOpeningWidth) {
-    // The widest announced count and a six-digit location count make the counts row the widest
-    // row of the window.
+    // The widest announced count, a six-digit location count and a location type of 30 wide
+    // letters, which the results page makes room for, widen the window.
     std::string wide = "-2147483648|Jan|\r\n";
     for (int i = 0; i < 100000; ++i) wide += "L" + std::to_string(i) + "|P|3|1|S||301|40|1|1|m|7||s|1|2|\r\n";
     const struct {
         const char* name;
         std::string hotspots;
+        std::string types;
     } cases[] = {
-        {"the fixture's counts", DefaultHotspots},
-        {"the widest counts", wide},
+        {"the fixture's data", DefaultHotspots, "2|types|\r\n3|Cafe|\r\n4|Hotel|\r\n"},
+        {"the widest counts and type", wide, "2|types|\r\n3|Cafe|\r\n4|" + std::string(30, 'W') + "|\r\n"},
     };
     std::vector<int> widths;
     for (const auto& c : cases) {
@@ -149,6 +151,7 @@ TEST_F(ImagePanelsTest, HeaderReachesTheRightEdgeAtTheOpeningWidth) {
         TearDown();
         SetUp();
         WriteHotspots(c.hotspots);
+        WriteFile("location_types.txt", c.types);
         ASSERT_TRUE(StartUp());
         Flush();
         wxWindow* header = Panel()->FindWindow(HeaderPanelId);
@@ -176,7 +179,7 @@ TEST_F(ImagePanelsTest, HeaderReachesTheRightEdgeAtTheOpeningWidth) {
                 white += edge.GetRed(x, y) == 255 && edge.GetGreen(x, y) == 255 && edge.GetBlue(x, y) == 255;
         EXPECT_EQ(white, 0) << "white pixels at the right of a " << header->GetSize().x << " pixel header";
     }
-    EXPECT_GT(widths[1], widths[0]) << "the counts did not widen the window";
+    EXPECT_GT(widths[1], widths[0]) << "the data did not widen the window";
 }
 
 TEST_F(ImagePanelsTest, BrandKeepsItsTransparentPixels) {

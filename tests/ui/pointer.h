@@ -67,17 +67,33 @@ private:
         return parent;
     }
 
+    // The window that takes an event of the type at the pointer's window: the innermost one that
+    // asks for such events, as GDK chooses; input-only windows over a widget (a cursor's area, say)
+    // let them through to the windows below.
+    static GdkWindow* EventWindow(GdkWindow* window, GdkEventType type) {
+        const int wanted = type == GDK_MOTION_NOTIFY  ? GDK_POINTER_MOTION_MASK | GDK_BUTTON_MOTION_MASK
+                           : type == GDK_BUTTON_PRESS ? GDK_BUTTON_PRESS_MASK
+                                                      : GDK_BUTTON_RELEASE_MASK;
+        for (GdkWindow* w = window; w != nullptr; w = gdk_window_get_parent(w)) {
+            if ((gdk_window_get_events(w) & wanted) != 0 || gdk_window_get_parent(w) == nullptr) return w;
+        }
+        return window;
+    }
+
     void Send(GdkEventType type, int button) {
         if (m_target == nullptr) return;
+        // A press holds its window for the events that follow until the release.
+        GdkWindow* target = m_grab != nullptr ? m_grab : EventWindow(m_target, type);
+        if (type == GDK_BUTTON_PRESS) m_grab = target;
         int rootX = 0, rootY = 0;
-        gdk_window_get_origin(m_target, &rootX, &rootY);
-        GdkDisplay* display = gdk_window_get_display(m_target);
+        gdk_window_get_origin(target, &rootX, &rootY);
+        GdkDisplay* display = gdk_window_get_display(target);
         GdkDevice* device = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
         GdkEvent* event = gdk_event_new(type);
         const guint held = m_button == 0 ? 0 : GDK_BUTTON1_MASK << (m_button - 1);
         // Motion and button events carry the same place and state under the same names.
         const auto place = [&](auto& fields) {
-            fields.window = GDK_WINDOW(g_object_ref(m_target));
+            fields.window = GDK_WINDOW(g_object_ref(target));
             fields.time = GDK_CURRENT_TIME;
             fields.x = m_screen.x - rootX;
             fields.y = m_screen.y - rootY;
@@ -95,10 +111,12 @@ private:
         gdk_event_set_source_device(event, device);
         gtk_main_do_event(event);
         gdk_event_free(event);
+        if (type == GDK_BUTTON_RELEASE) m_grab = nullptr;
     }
 
     wxUIActionSimulator m_simulator;
-    GdkWindow* m_target = nullptr;
+    GdkWindow* m_target = nullptr;  // the innermost window under the pointer
+    GdkWindow* m_grab = nullptr;    // the window that took the press, while the button is down
     wxPoint m_screen;
     int m_button = 0;
 };

@@ -1,7 +1,11 @@
 // The search page: counts, tabs, controls, their look and the fixed gaps of the layout.
+#include <algorithm>
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/html/htmlwin.h>
+#include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -11,6 +15,7 @@
 #include "filter_choice.h"
 #include "image_panels.h"
 #include "main_frame.h"
+#include "run_until.h"
 #include "search_panel.h"
 #include "ui_fixture.h"
 #include "window_ids.h"
@@ -162,6 +167,109 @@ TEST_F(SearchPageTest, FontsAndColours) {
     EXPECT_EQ(p->m_freeOnlyCheck->GetBackgroundColour(), white);
     EXPECT_EQ(p->m_searchPage->GetBackgroundColour(), white);
     EXPECT_EQ(p->FindWindow(HeaderPanelId)->GetBackgroundColour(), white);
+}
+
+// What GTK paints for the check box once it holds the value: the widget drawn into a picture
+// whose ground is magenta, so that what the check box leaves unpainted shows.
+wxImage PaintedCheckBox(wxCheckBox* check, bool checked) {
+    GtkWidget* widget = check->GetHandle();
+    bool drawn = false;
+    const gulong handler = g_signal_connect_after(widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, bool* done) {
+                                                      *done = true;
+                                                      return FALSE;
+                                                  }),
+                                                  &drawn);
+    check->SetValue(checked);
+    gtk_widget_queue_draw(widget);
+    const bool painted = RunUntil([&] { return drawn; });
+    g_signal_handler_disconnect(widget, handler);
+    EXPECT_TRUE(painted) << "the check box was not painted with its new value";
+    if (!painted) return wxImage();
+
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    cairo_paint(cr);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    wxImage image(width, height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+// The difference between the lightest and the darkest pixel of an area, in luminance (0 to 255).
+double LuminanceSpread(const wxImage& image, const wxRect& area) {
+    double lightest = 0;
+    double darkest = 255;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y) {
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x) {
+            const double luminance =
+                0.2126 * image.GetRed(x, y) + 0.7152 * image.GetGreen(x, y) + 0.0722 * image.GetBlue(x, y);
+            lightest = std::max(lightest, luminance);
+            darkest = std::min(darkest, luminance);
+        }
+    }
+    return lightest - darkest;
+}
+
+TEST_F(SearchPageTest, FreeOnlyCheckShowsItsMarkOnItsWhiteBackground) {
+    ASSERT_TRUE(StartUp());
+    wxCheckBox* check = Panel()->m_freeOnlyCheck;
+    // The theme fades the mark in; without animations each value is painted as it ends up.
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean animations = TRUE;
+    g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
+    g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+    const wxImage clear = PaintedCheckBox(check, false);
+    const wxImage ticked = PaintedCheckBox(check, true);
+    g_object_set(settings, "gtk-enable-animations", animations, nullptr);
+    ASSERT_TRUE(clear.IsOk() && ticked.IsOk());
+    ASSERT_EQ(clear.GetSize(), ticked.GetSize());
+
+    // Where checking the box changes the picture left of its label: the indicator. (The label
+    // itself may change too, when the window gains the focus between the two paints.)
+    GtkAllocation box;
+    GtkAllocation label;
+    gtk_widget_get_allocation(check->GetHandle(), &box);
+    gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(check->GetHandle())), &label);
+    wxRect indicator;
+    for (int y = 0; y < clear.GetHeight(); ++y) {
+        for (int x = 0; x < label.x - box.x; ++x) {
+            const bool same = clear.GetRed(x, y) == ticked.GetRed(x, y) &&
+                              clear.GetGreen(x, y) == ticked.GetGreen(x, y) &&
+                              clear.GetBlue(x, y) == ticked.GetBlue(x, y);
+            if (!same) indicator = indicator.IsEmpty() ? wxRect(x, y, 1, 1) : indicator.Union(wxRect(x, y, 1, 1));
+        }
+    }
+    ASSERT_FALSE(indicator.IsEmpty()) << "checking the box changes nothing that is painted";
+    // Inside the indicator's outline: a mark that stands out from what is around it when checked,
+    // an even field when clear.
+    const wxRect inside = indicator.Deflate(indicator.width / 4, indicator.height / 4);
+    ASSERT_FALSE(inside.IsEmpty());
+    EXPECT_GE(LuminanceSpread(ticked, inside), 80) << "no mark in the checked indicator";
+    EXPECT_LE(LuminanceSpread(clear, inside), 30) << "the clear indicator is not empty";
+    // Around the indicator the box keeps its white background, checked or not.
+    for (const wxImage* image : {&clear, &ticked}) {
+        for (const wxPoint corner : {wxPoint(0, 0), wxPoint(image->GetWidth() - 1, image->GetHeight() - 1)}) {
+            EXPECT_EQ(wxColour(image->GetRed(corner.x, corner.y), image->GetGreen(corner.x, corner.y),
+                               image->GetBlue(corner.x, corner.y)),
+                      wxColour(255, 255, 255));
+        }
+    }
+    EXPECT_EQ(check->GetBackgroundColour(), wxColour(255, 255, 255));
+    // Checking it this way changes only the painting: the value the searches read follows it.
+    EXPECT_TRUE(check->IsChecked());
 }
 
 TEST_F(SearchPageTest, RowsStartThirteenPixelsInAndControlRowsAreTallEnough) {

@@ -123,11 +123,24 @@ void ResultsTest::SetUp() {
     WriteFixtureData(*m_scratch);
     LoadStore();
     m_dialogs.Register();
+    OpenWindow();
+}
+
+void ResultsTest::OpenWindow() {
     TheMainFrame = new MainFrame();
     m_frame = TheMainFrame;
     m_panel = m_frame->GetMainPanel();
     m_frame->Show();
     Settle();
+}
+
+void ResultsTest::ReopenWindow() {
+    m_frame->Destroy();
+    TheMainFrame = nullptr;
+    m_frame = nullptr;
+    m_panel = nullptr;
+    Settle(10);
+    OpenWindow();
 }
 
 void ResultsTest::TearDown() {
@@ -184,7 +197,7 @@ std::vector<ProgressUpdate> ResultsTest::Find() {
             const ProgressWatch::Step& step = dialog.steps[i];
             ProgressUpdate update;
             update.value = step.value;
-            if (!step.messagePaints.empty()) update.message = step.messagePaints.back().text;
+            update.message = step.ShownMessage();
             update.painted = step.PaintedAs(update.message);
             update.dialogShown = !step.hidden;
             update.frameEnabled = step.frameEnabled;

@@ -73,6 +73,9 @@ public:
     // program never does: the provider rows that the panel shows are of the old store, and go
     // first (reading them would be caught). The choices keep their ids of the old store.
     void ReloadStore();
+    // Closes the main window and opens it again on the store as it now stands, as a start-up on
+    // these data would.
+    void ReopenWindow();
 
     wxString CountLine() const;
     wxString Cell(int row, int col) const;
@@ -86,6 +89,9 @@ protected:
     MainFrame* m_frame = nullptr;
     Corvana* m_panel = nullptr;
     DialogRecorder m_dialogs;
+
+private:
+    void OpenWindow();
 };
 
 // Writes the data set's files into dir; with extra locations, that many more cafes in Boston

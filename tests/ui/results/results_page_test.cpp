@@ -1,6 +1,8 @@
 // The results page as built, its fixed sash, row selection, the provider grid and the tables' SyncView.
 #include "results_page.h"
 
+#include <functional>
+#include <gtk/gtk.h>
 #include <vector>
 
 #include <wx/grid.h>
@@ -8,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "../pointer.h"
+#include "../run_until.h"
 #include "fake_browser.h"
 #include "grid_tables.h"
 #include "labels.h"
@@ -182,6 +185,110 @@ TEST_F(ResultsPageTest, MapLinkTakesClicksWhereUsersSeeIt) {
     const auto calls = browser.Calls(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::vector<std::string>{m_panel->m_mapLink->m_fullText.ToStdString()});
+}
+
+// The cursor shown over a point of a GDK window: that of the innermost visible window there which
+// has one of its own; none where none has and the window system's default (the arrow) shows.
+GdkCursor* CursorAt(GdkWindow* window, int x, int y) {
+    // Children come topmost first.
+    for (GList* child = gdk_window_peek_children(window); child != nullptr; child = child->next) {
+        auto* inner = static_cast<GdkWindow*>(child->data);
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        gdk_window_get_geometry(inner, &left, &top, &width, &height);
+        if (gdk_window_is_visible(inner) && wxRect(left, top, width, height).Contains(x, y)) {
+            if (GdkCursor* cursor = CursorAt(inner, x - left, y - top)) return cursor;
+            break;
+        }
+    }
+    return gdk_window_get_cursor(window);
+}
+
+// Whether the hand shows over the middle of a label's place, shown or hidden; a label draws on its
+// parent's GDK window. GDK hands out one cursor of a kind for a display.
+bool HandOver(wxWindow* label) {
+    GdkWindow* window = gtk_widget_get_window(label->GetParent()->GetHandle());
+    const wxRect place = label->GetRect();
+    GdkCursor* cursor = CursorAt(window, place.x + place.width / 2, place.y + place.height / 2);
+    GdkCursor* hand = gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_HAND2);
+    const bool same = cursor == hand;
+    g_object_unref(hand);
+    return same;
+}
+
+TEST_F(ResultsPageTest, TheHandShowsOverTheMapLinkAlone) {
+    wxWindow* link = m_panel->m_mapLink;
+    m_panel->m_notebook->SetSelection(1);
+    const struct {
+        const char* when;
+        const char* radius;
+        const char* postalCode;
+        bool linkShown;
+    } cases[] = {
+        {"before any search", nullptr, nullptr, false},
+        {"after a filter search", " ", "", true},
+        {"after a radius search", "5", "", true},
+        {"after a search that found nothing", " ", "99", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.radius != nullptr) {
+            Choose(StateChoiceId, "Massachusetts");
+            Choose(CityChoiceId, "Boston");
+            TypePostalCode(c.postalCode);
+            ChooseRadius(c.radius);
+            Find();
+            m_panel->m_notebook->SetSelection(1);
+        }
+        ASSERT_EQ(link->IsShown(), c.linkShown);
+        // Laid out where it shows.
+        if (c.linkShown) {
+            ASSERT_TRUE(RunUntil([&] {
+                GtkAllocation allocation;
+                gtk_widget_get_allocation(link->GetHandle(), &allocation);
+                return wxRect(allocation.x, allocation.y, allocation.width, allocation.height) == link->GetRect();
+            }));
+        }
+        EXPECT_EQ(HandOver(link), c.linkShown);
+        for (wxWindow* other :
+             {static_cast<wxWindow*>(m_panel->m_internetNote), static_cast<wxWindow*>(m_panel->m_nameLabel),
+              static_cast<wxWindow*>(m_panel->m_typeLabel)}) {
+            EXPECT_FALSE(HandOver(other)) << other->GetLabel();
+        }
+    }
+}
+
+// Cells selected in the provider grid belong to the location shown with them: a row selection or
+// a new search starts the grid with nothing selected.
+TEST_F(ResultsPageTest, ANewLocationStartsTheProviderGridWithNothingSelected) {
+    Choose(StateChoiceId, "Massachusetts");
+    Choose(CityChoiceId, "Boston");
+    Find();
+    ProviderGrid* providers = m_panel->m_providerGrid;
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } cases[] = {
+        {"a row selection", [&] { m_panel->m_locationGrid->SetGridCursor(1, 0); }},
+        {"a filter search", [&] { Find(); }},
+        {"a radius search",
+         [&] {
+             ChooseRadius("5");
+             Find();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(providers->GetNumberRows(), 1);
+        // What a shift-click over the cells selects: a block of them.
+        providers->SelectBlock(0, 0, providers->GetNumberRows() - 1, 2);
+        ASSERT_TRUE(providers->IsSelection());
+        c.show();
+        EXPECT_FALSE(providers->IsSelection());
+        EXPECT_FALSE(providers->IsInSelection(0, 0));
+    }
 }
 
 // SyncView reports count changes at position 0: a taller row 0 moves down by the rows inserted.
