@@ -77,8 +77,9 @@ void SearchDisplay::SearchStarted(SearchMode mode) {
     if (!m_disabler) m_disabler = std::make_unique<wxWindowDisabler>();
     const SearchMessage message =
         mode == SearchMode::Filter ? SearchMessage::GatheringResults : SearchMessage::GatheringRadiusResults;
-    m_panel.m_progressDialog = new ProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)),
-                                                  Maximum, m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    m_panel.m_progressDialog =
+        new ProgressDialog(wxGetTranslation("Ardenlo"), wxGetTranslation(SearchMessageText(message)), Maximum,
+                           m_panel.m_frame, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     if (mode == SearchMode::Radius) CreateLocationTable();
 }
 
