@@ -6,6 +6,16 @@
 #include <new>
 #include <vector>
 
+// Whether the process runs under an address-space limit, where every reserved address counts.
+bool UnderAddressSpaceLimit();
+// What the store's big allocations leave of such a limit to the rest of the program: the toolkit
+// maps thread stacks, fonts and pictures as it draws (some 30 MiB after the start-up loads), and
+// ends the program where it finds no room.
+inline constexpr size_t RoomLeftUnderAddressLimit = size_t{64} << 20;
+// Whether bytes more of address space leave the rest of the program that room; always true
+// without a limit.
+bool LeavesRoomUnderAddressLimit(size_t bytes);
+
 // Null when memory runs out. Large arrays start on a huge page and ask for huge pages.
 void* AllocateBigArray(size_t bytes);
 void FreeBigArray(void* array);

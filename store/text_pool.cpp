@@ -1,18 +1,19 @@
-// The text space: a range of address space reserved once, committed as it fills and never moved, so
-// that texts keep their addresses and their offsets for the whole run.
+// The text space: a range of address space reserved at its first use (under an address-space limit,
+// as it fills, growing in place), committed as it fills and never moved, so that texts keep their
+// addresses and their offsets for the whole run.
 #include "text_pool.h"
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <vector>
+
+#include "big_allocator.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -69,8 +70,9 @@ struct Buffer {
 };
 
 struct Space {
-    char* base = nullptr;  // null until reserved
-    size_t reserved = 0;
+    char* base = nullptr;     // null until reserved
+    size_t reserved = 0;      // address range held from base on
+    bool grows = false;       // reserved as the texts need it rather than all at once
     size_t limit = FullSize;  // lowered only by SetTextSpaceLimitForTesting
     size_t used = 1;          // byte 0 is the empty text
     size_t committed = 0;     // readable and writable from base on
@@ -83,15 +85,52 @@ Space& TheSpace() {
     return space;
 }
 
-// Under an address-space limit the reservation would take the room that the loads need for
-// everything else: it takes half of what is left.
-size_t RoomUnderAddressLimit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return FullSize;
-    size_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const size_t inUse = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    return limit.rlim_cur > inUse ? (limit.rlim_cur - inUse) / 2 : 0;
+// How far the space may reach: what is reserved, or for a space that grows, as far as its
+// offsets reach.
+size_t Capacity(const Space& space) { return std::min(space.grows ? FullSize : space.reserved, space.limit); }
+
+constexpr int ReserveFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+
+// Beyond what an allocation needs, a growing space takes this much more, so that the small texts
+// that follow a load do not each cost a call.
+constexpr size_t GrowthStep = 2 * HugePage;
+// A growing space starts this far below the mappings that exist: the kernel puts later ones below
+// those, from the top of the free range down, so the addresses above the space stay free for it
+// to grow into.
+constexpr size_t HeadRoom = 16 * FullSize;
+
+// Maps bytes of reserved addresses exactly at address; false when anything is there already.
+bool MapAt(char* address, size_t bytes) {
+    void* range = ::mmap(address, bytes, PROT_NONE, ReserveFlags | MAP_FIXED_NOREPLACE, -1, 0);
+    if (range == address) return true;
+    // A kernel that does not know the flag takes the address as a mere hint.
+    if (range != MAP_FAILED) ::munmap(range, bytes);
+    return false;
+}
+
+// Reserved addresses on a huge-page boundary, with nothing of the mapping beyond its end; null when
+// the system refuses.
+char* MapAligned(size_t bytes, bool withHeadRoom) {
+    if (withHeadRoom) {
+        void* probe = ::mmap(nullptr, HugePage, PROT_NONE, ReserveFlags, -1, 0);
+        if (probe != MAP_FAILED) {
+            ::munmap(probe, HugePage);
+            const uintptr_t below = reinterpret_cast<uintptr_t>(probe) / HugePage * HugePage;
+            if (below > 2 * HeadRoom) {
+                auto* address = reinterpret_cast<char*>(below - HeadRoom);
+                if (MapAt(address, bytes)) return address;
+            }
+        }
+    }
+    void* range = ::mmap(nullptr, bytes + HugePage, PROT_NONE, ReserveFlags, -1, 0);
+    if (range == MAP_FAILED) return nullptr;
+    auto* start = static_cast<char*>(range);
+    auto* aligned = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(start), HugePage));
+    if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+    // Nothing of it behind the space, so that a growing space finds its next addresses free.
+    const size_t after = static_cast<size_t>(start + HugePage - aligned);
+    if (after > 0) ::munmap(aligned + bytes, after);
+    return aligned;
 }
 
 bool Commit(Space& space, size_t end) {
@@ -105,20 +144,41 @@ bool Commit(Space& space, size_t end) {
 
 bool Reserve(Space& space) {
     if (space.base != nullptr) return true;
-    size_t want = std::min(FullSize, RoundUp(RoomUnderAddressLimit(), HugePage));
-    for (; want >= SmallestSpace; want /= 2) {
-        // One huge page more, to start the space on a huge-page boundary.
-        void* range = ::mmap(nullptr, want + HugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (range == MAP_FAILED) continue;
-        space.base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(range), HugePage));
+    // Without an address-space limit a reservation that nothing backs costs nothing, so the whole
+    // reach of the offsets is taken at once. Under a limit every byte reserved is one that the
+    // windows and the toolkit's threads can no longer map, so the space takes what its texts need
+    // and grows with them.
+    const bool grows = UnderAddressSpaceLimit();
+    const size_t smallest = grows ? HugePage : SmallestSpace;
+    for (size_t want = grows ? GrowthStep : FullSize; want >= smallest; want /= 2) {
+        char* base = MapAligned(want, grows);
+        if (base == nullptr) continue;
+        space.base = base;
         space.reserved = want;
+        space.grows = grows;
         if (!Commit(space, 1)) {
-            ::munmap(range, want + HugePage);
+            ::munmap(base, want);
             space.base = nullptr;
+            space.reserved = 0;
             return false;
         }
         Unpoison(space.base, 1);
         text_space::base = space.base;
+        text_space::size = std::min(space.reserved, space.limit);
+        return true;
+    }
+    return false;
+}
+
+// Makes the space reach end, taking the addresses right behind it; the texts keep their offsets.
+bool Grow(Space& space, size_t end) {
+    if (end <= space.reserved) return true;
+    if (!space.grows || end > FullSize) return false;
+    // With a step to spare if the limit allows it, else just what is needed.
+    for (const size_t target : {std::min(RoundUp(end, HugePage) + GrowthStep, FullSize), RoundUp(end, HugePage)}) {
+        const size_t more = target - space.reserved;
+        if (!LeavesRoomUnderAddressLimit(more) || !MapAt(space.base + space.reserved, more)) continue;
+        space.reserved = target;
         text_space::size = std::min(space.reserved, space.limit);
         return true;
     }
@@ -133,7 +193,8 @@ struct Place {
     size_t room;
 };
 Place PlaceFor(const Space& space, size_t align, size_t keepFree) {
-    return {RoundUp(space.used + Redzone, align), text_space::size > keepFree ? text_space::size - keepFree : 0};
+    const size_t capacity = Capacity(space);
+    return {RoundUp(space.used + Redzone, align), capacity > keepFree ? capacity - keepFree : 0};
 }
 
 // Room for bytes at an offset that is a multiple of align, leaving keepFree bytes at the end.
@@ -142,7 +203,7 @@ Outcome Allocate(size_t bytes, size_t align, size_t keepFree, char** memory) {
     if (!Reserve(space)) return Outcome::NoMemory;
     const Place place = PlaceFor(space, align, keepFree);
     if (place.start > place.room || bytes > place.room - place.start) return Outcome::NoRoom;
-    if (!Commit(space, place.start + bytes)) return Outcome::NoMemory;
+    if (!Grow(space, place.start + bytes) || !Commit(space, place.start + bytes)) return Outcome::NoMemory;
     space.used = place.start + bytes;
     Unpoison(space.base + place.start, bytes);
     *memory = space.base + place.start;
@@ -151,7 +212,7 @@ Outcome Allocate(size_t bytes, size_t align, size_t keepFree, char** memory) {
 
 // Big buffers start on a huge page; they leave a little room for the texts that searches copy.
 size_t BufferAlign(size_t bytes) { return bytes >= 4 * HugePage ? HugePage : 16; }
-size_t KeptForTexts() { return std::min(text_space::size / 16, size_t{16} << 20); }
+size_t KeptForTexts() { return std::min(Capacity(TheSpace()) / 16, size_t{16} << 20); }
 
 }  // namespace
 
@@ -165,7 +226,7 @@ char* AllocateTextBuffer(size_t bytes) {
     const Outcome outcome = Allocate(bytes, BufferAlign(bytes), KeptForTexts(), &buffer);
     if (outcome == Outcome::NoRoom) {
         std::fprintf(stderr, "Error:  %zu bytes of data do not fit in the %zu MiB that the program keeps for texts.\n",
-                     bytes, text_space::size >> 20);
+                     bytes, Capacity(space) >> 20);
     }
     if (outcome != Outcome::Done) return nullptr;
     // Page faults dominate filling a big file's buffer; huge pages take them 2 MB at a time.

@@ -1,10 +1,21 @@
 // The text space: what a text reference reads, and what happens where the space ends.
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "big_allocator.h"
 #include "centroid_loaders.h"
 #include "hotspot_reader.h"
 #include "test_dir.h"
@@ -165,6 +176,110 @@ TEST_F(TextSpaceTest, DataBeyondTheSpaceIsReportedAndWhatWasStoredStays) {
     LoadCityDistances();
     EXPECT_EQ(AllLocations.Count(), 2 * locations);  // the second half repeats the first's ids
     EXPECT_EQ(TheCityDistanceMap.KeyCount(), 1u);
+}
+
+constexpr size_t MiB = size_t{1} << 20;
+
+// The bytes of address space that the process holds.
+size_t AddressSpaceInUse() {
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// In a process whose space is not reserved yet: sets an address-space limit, then makes buffers of
+// the sizes that a start-up and the later distance tables take, with texts between them, and
+// takes the limit away around them. What went wrong, one a line; empty when everything held.
+std::string LoadUnderALimit() {
+    if (text_space::size != 1) return "the space was reserved before the limit was set\n";
+    const size_t limit = AddressSpaceInUse() + 512 * MiB;
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &rl) != 0) return "no limit could be set\n";
+    const size_t inUseBefore = AddressSpaceInUse();
+
+    std::string problems;
+    const auto problem = [&problems](const std::string& what) { problems += what + "\n"; };
+    const TextRef early(StoreText("stored before the loads"));
+    struct Load {
+        size_t bytes;
+        char fill;
+    };
+    const Load loads[] = {{1000, 'p'}, {3 * MiB, 'h'}, {40 * MiB, 'z'}, {7 * MiB, 'c'}, {100, 's'}};
+    std::vector<std::pair<const char*, Load>> held;
+    size_t total = 0;
+    for (const Load& load : loads) {
+        char* buffer = AllocateTextBuffer(load.bytes);
+        if (buffer == nullptr) {
+            problem("no buffer of " + std::to_string(load.bytes) + " bytes");
+            continue;
+        }
+        std::memset(buffer, load.fill, load.bytes);
+        held.emplace_back(buffer, load);
+        total += load.bytes;
+        // What it holds and a few huge pages to spare, never a share of what the limit leaves.
+        if (text_space::size > total + 16 * MiB) {
+            problem("the space spans " + std::to_string(text_space::size / MiB) + " MiB for " +
+                    std::to_string(total / MiB) + " MiB of texts");
+        }
+    }
+    const auto textsStayed = [&] {
+        for (const auto& [buffer, load] : held) {
+            if (!InTextSpace(buffer) || !InTextSpace(buffer + load.bytes - 1))
+                problem("a buffer lies outside the space");
+            if (std::string_view(buffer, load.bytes).find_first_not_of(load.fill) != std::string_view::npos)
+                problem("a buffer changed");
+        }
+        if (S(early) != "stored before the loads") problem("the first text changed");
+    };
+    textsStayed();
+
+    // The rest of the limit is left to the rest of the program: it maps in one piece.
+    const size_t rest = limit - inUseBefore - total - 24 * MiB;
+    void* others = ::mmap(nullptr, rest, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (others == MAP_FAILED) return problems + "the limit less the texts does not map\n";
+    ::munmap(others, rest);
+
+    // With little left, the big allocations take only what leaves the rest of the program its room;
+    // what was stored stays.
+    const size_t taken = limit - AddressSpaceInUse() - RoomLeftUnderAddressLimit - 32 * MiB;
+    others = ::mmap(nullptr, taken, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (others == MAP_FAILED) return problems + "the limit less the room does not map\n";
+    if (void* big = AllocateBigArray(48 * MiB)) {
+        problem("an array took the room left to the rest of the program");
+        FreeBigArray(big);
+    }
+    if (AllocateTextBuffer(48 * MiB) != nullptr) problem("a buffer took the room left to the rest of the program");
+    textsStayed();
+    if (AllocateTextBuffer(8 * MiB) == nullptr) problem("no buffer that leaves the room");
+    void* array = AllocateBigArray(8 * MiB);
+    if (array == nullptr) problem("no array that leaves the room");
+    FreeBigArray(array);
+    // Once room comes free, the space grows again.
+    ::munmap(others, taken);
+    const char* again = AllocateTextBuffer(64 * MiB);
+    if (again == nullptr || !InTextSpace(again + 64 * MiB - 1)) problem("the space did not grow once room came free");
+    textsStayed();
+    return problems;
+}
+
+// Under an address-space limit every reserved byte is one that the windows and the toolkit's
+// threads cannot have: the space takes what its texts need and grows in place as more come, and
+// the big allocations leave the rest of the program its room.
+TEST_F(TextSpaceTest, UnderAnAddressSpaceLimitTheSpaceTakesWhatItsTextsNeed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
+    // The space is reserved once per process: the test program starts again for a fresh one.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string problems = LoadUnderALimit();
+            std::fputs(problems.c_str(), stderr);
+            std::_Exit(problems.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(TextSpaceTest, ResetStoreEmptiesEveryTableAndTheSameFilesLoadAgain) {

@@ -201,8 +201,8 @@ TEST_F(HotspotQueryTest, RunningOutOfMemoryEndsWithAMessageNeverACrash) {
     const std::vector<std::string> options = {"--postal", "X"};
 
     // The address-space limit rises in quarter megabytes from where hotspots.txt no longer fits
-    // to where the tool answers with everything. What a limit allows is not monotonic (the store
-    // reserves a share of what is left), so every step is looked at; none may end by a signal.
+    // to where the tool answers with everything. What a limit allows need not be monotonic, so
+    // every step is looked at; none may end by a signal.
     constexpr rlim_t Step = 256 * 1024;
     int searchesOutOfMemory = 0;
     bool answered = false;

@@ -1,18 +1,16 @@
 // The real program: with a file missing, one message, no main window, exit code 0; with all its
 // files, its close box ends it as File, Exit does, and it says nothing on standard error.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "display_backend.h"
+#include "running_program.h"
 #include "ui_fixture.h"
 #include "window_manager_hints.h"
 
@@ -23,16 +21,6 @@ using ProgramExitTest = UiTest;
 // These tests find the program's windows from outside (xdotool, the X close request): Wayland lets
 // no client see or drive another's windows.
 constexpr const char* NoOutsideView = "Wayland shows no client the windows of another program";
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
 
 TEST_F(ProgramExitTest, MissingPictureEndsWithExitCodeZeroAfterTheMessage) {
     if (OnWayland()) GTEST_SKIP() << NoOutsideView;
@@ -73,66 +61,6 @@ TEST_F(ProgramExitTest, MissingPictureEndsWithExitCodeZeroAfterTheMessage) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The real program started in the fixture directory, its standard error kept in a file.
-class RunningProgram {
-public:
-    explicit RunningProgram(std::filesystem::path errorFile) : m_errorFile(std::move(errorFile)) {
-        m_pid = fork();
-        if (m_pid == 0) {
-            const int fd = open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) dup2(fd, 2);
-            execl(ARDENLO_PROGRAM, ARDENLO_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~RunningProgram() {
-        if (m_pid > 0 && !m_ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-
-    // The main window's X id, once it is up: the one visible window titled "Ardenlo" taller than
-    // the start-up progress dialog of the same title. 0 when none came within 10 s.
-    unsigned long MainWindow() const {
-        for (int i = 0; i < 100; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
-                                         " --name '^Ardenlo$' 2>/dev/null"));
-            for (std::string id; ids >> id;) {
-                const std::string geometry = Shell("xdotool getwindowgeometry " + id + " 2>/dev/null");
-                const size_t x = geometry.find('x', geometry.find("Geometry: "));
-                if (x != std::string::npos && std::stoi(geometry.substr(x + 1)) > 300) return std::stoul(id);
-            }
-        }
-        return 0;
-    }
-
-    // The exit status once the program has ended (within 10 s), else -1.
-    int WaitForExit() {
-        int status = 0;
-        for (int i = 0; i < 100 && !m_ended; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            m_ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
-        }
-        return m_ended ? status : -1;
-    }
-
-    std::string ErrorOutput() const {
-        std::ifstream in(m_errorFile);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::filesystem::path m_errorFile;
-    pid_t m_pid = -1;
-    bool m_ended = false;
-};
-
 TEST_F(ProgramExitTest, CloseBoxEndsTheProgramAsExitDoesAndNothingGoesToStandardError) {
     if (OnWayland()) GTEST_SKIP() << NoOutsideView;
     const struct {
@@ -150,7 +78,9 @@ TEST_F(ProgramExitTest, CloseBoxEndsTheProgramAsExitDoesAndNothingGoesToStandard
     WriteFile("html/promo.htm", "<html><body>Offers</body></html>");
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        RunningProgram program(m_dir / "program-errors.txt");
+        ProgramStart start;
+        start.errorFile = m_dir / "program-errors.txt";
+        RunningProgram program(start);
         ASSERT_TRUE(program.Started());
         const unsigned long window = program.MainWindow();
         ASSERT_NE(window, 0u) << "no main window appeared";
