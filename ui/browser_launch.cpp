@@ -149,7 +149,6 @@ void ShowBrowsingProblem() {
 
 // Starts args as a process of its own; false when it could not be started.
 bool StartProcess(const wxArrayString& args) {
-#ifdef __WXGTK__
     // wxExecute leaves a failed start (a missing program, arguments too long for the system) to
     // the child's error output and returns as if it had started; GLib reports it here, and reaps
     // the process when it ends.
@@ -169,13 +168,6 @@ bool StartProcess(const wxArrayString& args) {
         g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
     if (error != nullptr) g_error_free(error);
     return started;
-#else
-    std::vector<const wchar_t*> argv;
-    argv.reserve(args.size() + 1);
-    for (const wxString& arg : args) argv.push_back(arg.wc_str());
-    argv.push_back(nullptr);
-    return wxExecute(argv.data(), wxEXEC_ASYNC) != 0;
-#endif
 }
 }  // namespace
 

@@ -22,13 +22,12 @@ public:
     // Appends all items at once; the same result as appending them one by one.
     void AppendAll(const std::vector<Item>& items);
 
-    // How items reach the control: in bulk, past the toolkit's per-row work (GTK only), or one by
-    // one through the library, as on every other port.
+    // How items reach the control: in bulk, past GTK's per-row work, or one by one through the
+    // library (for comparison in tests and benchmarks).
     enum class Fill { Bulk, Plain };
     void SetFill(Fill fill) { m_fill = fill; }
     Fill GetFill() const { return m_fill; }
 
-#ifdef __WXGTK__
     // The library counts the rows by walking them, and every index check pays that walk.
     unsigned int GetCount() const override;
 
@@ -39,8 +38,4 @@ private:
     void AppendBulk(const std::vector<Item>& items);
 
     Fill m_fill = Fill::Bulk;
-#else
-private:
-    Fill m_fill = Fill::Plain;
-#endif
 };

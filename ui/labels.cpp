@@ -1,11 +1,7 @@
 // The shortening label and the map link.
 #include "labels.h"
 
-#ifdef __WXGTK__
 #include <gtk/gtk.h>
-#else
-#include <wx/cursor.h>
-#endif
 
 #include "browser_launch.h"
 #include "data_text.h"
@@ -143,11 +139,7 @@ void GiveHandCursor(GtkWidget* label) {
 LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
                      long style)
     : TruncatedLabel(parent, id, label, pos, size, style) {
-#ifdef __WXGTK__
     GiveHandCursor(GetHandle());
-#else
-    SetCursor(wxCursor(wxCURSOR_HAND));
-#endif
 }
 
 void LinkLabel::OnClick(wxMouseEvent&) { OpenInBrowser(m_fullText); }

@@ -1,7 +1,6 @@
 // The progress dialog that shows each of its states before its caller goes on.
 #include "progress_dialog.h"
 
-#ifdef __WXGTK__
 #include <algorithm>
 #include <utility>
 
@@ -214,16 +213,3 @@ void ProgressDialog::ShowOnScreen() {
     // Hand what is drawn to the display server now, not after the work that follows.
     gdk_display_flush(gtk_widget_get_display(top));
 }
-
-#else
-
-ProgressDialog::ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style)
-    : wxProgressDialog(title, message, maximum, parent, style) {}
-
-ProgressDialog::~ProgressDialog() = default;
-
-bool ProgressDialog::Update(int value, const wxString& newmsg, bool* skip) {
-    return wxProgressDialog::Update(value, newmsg, skip);
-}
-
-#endif

@@ -1,9 +1,7 @@
 // The program's progress dialog: each state it is given is on the screen before the caller goes on.
 #pragma once
 
-#ifdef __WXGTK__
 #include <gtk/gtk.h>
-#endif
 
 #include <wx/progdlg.h>
 
@@ -14,8 +12,7 @@ class wxStaticText;
 // shows its whole message and its current value has reached the screen. On GTK the library's
 // dialog only lets pending events run, and GTK lays out, paints and hands a window to the display
 // on its own frame clock: a long load right after an update then showed an unpainted body, a
-// message cut to its old width or a bar still near 0 for the whole load. On other ports the
-// library's Update stands.
+// message cut to its old width or a bar still near 0 for the whole load.
 class ProgressDialog : public wxProgressDialog {
 public:
     ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style);
@@ -24,7 +21,6 @@ public:
     using wxProgressDialog::Update;
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
 
-#ifdef __WXGTK__
 private:
     // How long one wait for the screen may take at most; a dialog whose frame did not reach the
     // screen in that time (a compositor that shows nothing of it, say) is not waited for again.
@@ -64,14 +60,11 @@ private:
     Paint m_barPaint;
     bool m_waitForScreen = true;
     unsigned long m_handlers[4] = {0, 0, 0, 0};
-#endif
 };
 
-#ifdef __WXGTK__
 // True when a GTK label's allocation holds its whole text and lies inside its toplevel window as
 // the window system has sized it.
 bool ShowsWhole(GtkWidget* label);
 // True when what GTK draws into the widget's toplevel window can be seen: on X11, the window is
 // viewable (the window manager has mapped it and every window around it); elsewhere, it is mapped.
 bool OnScreen(GtkWidget* widget);
-#endif

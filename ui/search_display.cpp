@@ -58,16 +58,12 @@ gboolean WidenForTitle(GSignalInvocationHint*, guint, const GValue* values, gpoi
 void ShowInformation(wxWindow* parent, const char* message) {
     const wxString caption = wxGetTranslation("Information Message");
     wxMessageDialog dialog(parent, wxGetTranslation(message), caption, wxOK, wxPoint(200, 200));
-#ifdef __WXGTK__
     // The library creates the GTK box inside ShowModal; it is widened when it is realized.
     const guint realize = g_signal_lookup("realize", GTK_TYPE_WIDGET);
     const wxScopedCharBuffer title = caption.utf8_str();
     const gulong hook = g_signal_add_emission_hook(realize, 0, WidenForTitle, const_cast<char*>(title.data()), nullptr);
     dialog.ShowModal();
     g_signal_remove_emission_hook(realize, hook);
-#else
-    dialog.ShowModal();
-#endif
 }
 
 // No result to show: no location selected, blank details, no count.
