@@ -16,7 +16,9 @@ bash "$source_dir/scripts/install-program-files.sh" "$build_dir" "$data_dir"
 
 # A display number of our own, so a running X server is never disturbed.
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+screen_width=1024
+screen_height=768
+Xvfb "$display" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 app_pid=""
 cleanup() {
@@ -73,6 +75,18 @@ tab() {  # x name
 }
 tab 316 wifi-setup
 tab 430 offers-page
+
+# The State / Province list of the United States, open as a click opens it: the list is a window
+# of its own, so the shot is of the screen, from the main window's corner down to the screen's foot.
+xdotool mousemove --window "$window" 75 106 click 1
+sleep 1
+xdotool mousemove --window "$window" 184 325 click 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x$((screen_height - Y))+$X+$Y" +repage "$out_dir/state-list-open.png"
+echo "wrote $out_dir/state-list-open.png"
+xdotool key Escape
+sleep 0.5
 
 # The results page after a filter search and after a radius search: a helper program builds the
 # same main window on the same data and presses "Find Locations" through its real handler.
