@@ -138,6 +138,16 @@ bool ProgressDialog::Presented(gint64 frame) const {
     return false;
 }
 
+std::pair<gint64, gint64> ProgressDialog::DisplayNews() const {
+    const gint64 last = gdk_frame_clock_get_frame_counter(m_clock);
+    gint64 complete = -1;
+    for (gint64 f = gdk_frame_clock_get_history_start(m_clock); f <= last; ++f) {
+        GdkFrameTimings* timings = gdk_frame_clock_get_timings(m_clock, f);
+        if (timings != nullptr && gdk_frame_timings_get_complete(timings)) complete = f;
+    }
+    return {last, complete};
+}
+
 bool ProgressDialog::ShownAsItStands() const {
     const bool messageShown =
         m_messagePaint.message == m_message->GetLabelText() && m_messagePaint.messageWhole && m_messagePaint.onScreen;
@@ -185,9 +195,16 @@ void ProgressDialog::ShowOnScreen() {
     GtkWidget* top = static_cast<GtkWidget*>(GetHandle());
     if (!ShownAsItStands()) PaintNow();
     // Only window events run meanwhile, as in the library's own updates: no input, no idle work.
-    const wxLongLong deadline = wxGetLocalTimeMillis() + ScreenWaitLimitMs;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    wxLongLong lastNewsAt = start;
+    std::pair<gint64, gint64> lastNews = DisplayNews();
     while (!ShownAsItStands()) {
-        if (wxGetLocalTimeMillis() > deadline) {
+        const wxLongLong now = wxGetLocalTimeMillis();
+        if (const std::pair<gint64, gint64> news = DisplayNews(); news != lastNews) {
+            lastNews = news;
+            lastNewsAt = now;
+        }
+        if (now - lastNewsAt > QuietDisplayLimitMs || now - start > ScreenWaitLimitMs) {
             m_waitForScreen = false;
             break;
         }

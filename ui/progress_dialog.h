@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <utility>
 
 #include <wx/progdlg.h>
 
@@ -22,9 +23,12 @@ public:
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
 
 private:
-    // How long one wait for the screen may take at most; a dialog whose frame did not reach the
-    // screen in that time (a compositor that shows nothing of it, say) is not waited for again.
-    static constexpr int ScreenWaitLimitMs = 500;
+    // A wait for the screen goes on while the display keeps taking frames, for at most the longer
+    // limit; once the display has taken none for the shorter one (a compositor that shows nothing
+    // of the dialog, say), or the longer one is over, the dialog is not waited for again. A busy
+    // machine slows the frames down but does not stop them.
+    static constexpr int QuietDisplayLimitMs = 500;
+    static constexpr int ScreenWaitLimitMs = 5000;
 
     // The last paint of the message or of the bar: what it showed, whether the window could be seen
     // then, and the number of the frame clock's frame that hands it to the display.
@@ -44,6 +48,9 @@ private:
     bool PaintNow();
     bool ShownAsItStands() const;
     bool Presented(gint64 frame) const;
+    // The frame clock's last frame and the last frame that the display has shown or taken: either
+    // moves on while the display is at work.
+    std::pair<gint64, gint64> DisplayNews() const;
     void Stamp(GtkWidget* widget, Paint& paint) const;
 
     static void OnBeforePaint(GdkFrameClock* clock, ProgressDialog* dialog);
